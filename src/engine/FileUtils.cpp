@@ -1,0 +1,84 @@
+#include "engine/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withTrailingSlash(dir); }
+
+void FileUtils::addSearchPath(const std::string& dir) {
+    std::string path = withTrailingSlash(dir);
+    for (const auto& existing : searchPaths_)
+        if (existing == path) return;
+    searchPaths_.push_back(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
+    searchPaths_.clear();
+    for (const auto& dir : dirs) addSearchPath(dir);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return isRegularFile(name) ? name : std::string{};
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = (dir.front() == '/' ? dir : resourceRoot_ + dir) + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = resourceRoot_ + name;
+    return isRegularFile(candidate) ? candidate : std::string{};
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::string> FileUtils::readWholeFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withTrailingSlash(dir); }
+
+std::string FileUtils::writablePath() {
+    if (writablePath_.empty()) writablePath_ = withTrailingSlash(defaultWritablePath());
+    std::error_code ec;
+    fs::create_directories(writablePath_, ec);
+    return writablePath_;
+}
+
+std::string FileUtils::defaultWritablePath() {
+    if (const char* dir = std::getenv("KAVO_DATA_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kavo";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/kavo";
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Kavo and runs every test: the normal build, then the sanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+KAVO_BUILD_DIR=$root/build bash "$root/tools/build.sh"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+KAVO_BUILD_DIR=$root/build-asan bash "$root/tools/build.sh" -DKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
