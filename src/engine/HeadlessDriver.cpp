@@ -1,0 +1,168 @@
+#include "engine/HeadlessDriver.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/EventDispatcher.h"
+#include "engine/MainThread.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace engine {
+namespace {
+
+constexpr int kInjectedTouchId = 1;
+
+void collectInto(Node* node, bool (*match)(const Node*, const void*), const void* what, bool firstOnly,
+                 std::vector<Node*>& out) {
+    if (match(node, what)) {
+        out.push_back(node);
+        if (firstOnly) return;
+    }
+    for (Node* child : node->getChildren()) {
+        collectInto(child, match, what, firstOnly, out);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(int width, int height) {
+    // Keep a driver chosen from outside (CTest sets offscreen); otherwise never open a real window or device.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    MainThread::markCurrentThread();
+    ViewOptions options;
+    options.width = width;
+    options.height = height;
+    options.headless = true;
+    options.softwareRenderer = true;
+    Director::getInstance()->setViewOptions(options);
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    Director::destroyInstance();
+    AutoreleasePool::drain();
+}
+
+bool HeadlessDriver::createView(const std::string& name) { return Director::getInstance()->createView(name); }
+
+void HeadlessDriver::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(dt);
+}
+
+void HeadlessDriver::stepSeconds(float seconds, float dt) {
+    double elapsed = 0;
+    while (elapsed + 1e-6 < seconds) {
+        step(1, dt);
+        elapsed += dt;
+    }
+}
+
+void HeadlessDriver::touchDown(Vec2 point) {
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Began, kInjectedTouchId,
+                                                                point);
+}
+
+void HeadlessDriver::touchMove(Vec2 point) {
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Moved, kInjectedTouchId,
+                                                                point);
+}
+
+void HeadlessDriver::touchUp(Vec2 point) {
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Ended, kInjectedTouchId,
+                                                                point);
+}
+
+void HeadlessDriver::tap(Vec2 point) {
+    touchDown(point);
+    step();
+    touchUp(point);
+}
+
+void HeadlessDriver::tapNode(const Node* node) {
+    if (node) tap(info(node).worldCenter);
+}
+
+void HeadlessDriver::pressKey(KeyCode code) {
+    auto& dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher.dispatchKey(true, code);
+    dispatcher.dispatchKey(false, code);
+}
+
+std::vector<Node*> HeadlessDriver::collect(bool (*match)(const Node*, const void*), const void* what,
+                                           bool firstOnly) const {
+    std::vector<Node*> out;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) collectInto(scene, match, what, firstOnly, out);
+    return out;
+}
+
+Node* HeadlessDriver::findByTag(int tag) const {
+    auto found = collect([](const Node* n, const void* t) { return n->getTag() == *static_cast<const int*>(t); },
+                         &tag, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+Node* HeadlessDriver::findByName(const std::string& name) const {
+    auto found = collect(
+        [](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); }, &name,
+        true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Node*> HeadlessDriver::findAllByName(const std::string& name) const {
+    return collect([](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); },
+                   &name, false);
+}
+
+std::vector<Node*> HeadlessDriver::findAllByText(const std::string& text) const {
+    return collect(
+        [](const Node* n, const void* s) { return n->getDescriptionText() == *static_cast<const std::string*>(s); },
+        &text, false);
+}
+
+NodeInfo HeadlessDriver::info(const Node* node) {
+    NodeInfo result{};
+    AffineTransform m = node->getNodeToWorldTransform();
+    Size size = node->getContentSize();
+    Vec2 corners[4] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({0, size.height}),
+                       m.apply({size.width, size.height})};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    result.worldBounds = {minX, minY, maxX - minX, maxY - minY};
+    result.worldCenter = m.apply({size.width / 2, size.height / 2});
+    result.visible = true;
+    for (const Node* n = node; n; n = n->getParent()) result.visible = result.visible && n->isVisible();
+    result.opacity = node->getDisplayedOpacity();
+    result.text = node->getDescriptionText();
+    return result;
+}
+
+bool HeadlessDriver::writePng(const std::string& path) {
+    Director* director = Director::getInstance();
+    SDL_Renderer* renderer = director->getSdlRenderer();
+    if (!renderer) return false;
+    bool written = false;
+    director->runAfterNextDraw([&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0)
+            written = IMG_SavePNG(surface, path.c_str()) == 0;
+        SDL_FreeSurface(surface);
+    });
+    // A zero-length frame redraws the current state without moving time on.
+    director->mainLoop(0);
+    return written;
+}
+
+}  // namespace engine
