@@ -25,6 +25,9 @@ public:
     void clear();
     /// Number of triangles held.
     size_t triangleCount() const { return indices_.size() / 3; }
+    /// The shapes' vertices in node space and their triangle indices.
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
