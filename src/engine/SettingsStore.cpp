@@ -7,8 +7,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
@@ -272,7 +274,7 @@ std::string unusedDamagedName(const std::string& path) {
     const std::string base = path + ".damaged-" + std::to_string(std::time(nullptr));
     std::string candidate = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec) || ec; ++n) candidate = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 

@@ -102,13 +102,35 @@ TEST_F(SettingsStoreTest, TypedValuesSurviveAReopenBitForBit) {
     EXPECT_EQ(reopened.getInteger("key with \"quotes\" and 日本"), 5);
 }
 
+TEST_F(SettingsStoreTest, AnyBytesSurviveAsAString) {
+    const std::vector<std::string> texts{
+        "\xc0\x80",          // overlong NUL
+        "\xed\xa0\x80",      // surrogate half
+        "\xf4\x90\x80\x80",  // above U+10FFFF
+        "\xe6\x97",          // cut short
+        "\x80",              // lone continuation byte
+        "\xf0\x9f\x98\x80",  // valid four-byte sequence
+        "\xef\xbf\xbf",      // valid, highest three-byte sequence
+    };
+    {
+        SettingsStore store(path_);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_TRUE(store.setString("t" + std::to_string(i), texts[i]));
+    }
+    SettingsStore reopened(path_);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reopened.getString("t" + std::to_string(i)), texts[i]) << i;
+}
+
 TEST_F(SettingsStoreTest, TheFileIsPlainJsonAndNoTemporaryFileIsLeft) {
     SettingsStore store(path_);
     ASSERT_TRUE(store.setInteger("UDKEY_ALL_STARS", 12));
     ASSERT_TRUE(store.setFloat("UDKEY_GAME01_SCORE", 1.5f));
+    ASSERT_TRUE(store.setString("UDKEY_THIS_VERSION", "版 1.0"));
     nlohmann::json document = nlohmann::json::parse(readBytes(path_));
     EXPECT_EQ(document["UDKEY_ALL_STARS"]["value"], 12);
     EXPECT_EQ(document["UDKEY_GAME01_SCORE"]["type"], "float");
+    EXPECT_EQ(document["UDKEY_THIS_VERSION"]["value"], "版 1.0");
     EXPECT_TRUE(filesNamedWith(".tmp").empty());
 }
 
