@@ -299,39 +299,31 @@ void SettingsStore::resetInstanceForTests(const std::string& filePath) {
     instanceSlot() = std::make_unique<SettingsStore>(filePath);
 }
 
-const SettingsStore::Value* SettingsStore::find(const std::string& key) const {
+template <typename Wanted>
+Wanted SettingsStore::read(const std::string& key) const {
     auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+    if (it == values_.end()) return Wanted{};
+    return std::visit([](const auto& stored) { return convert<Wanted>(stored); }, it->second);
 }
 
 bool SettingsStore::contains(const std::string& key) const {
-    return find(key) != nullptr;
+    return values_.count(key) != 0;
 }
 
 bool SettingsStore::getBool(const std::string& key) const {
-    const Value* value = find(key);
-    return value ? std::visit([](const auto& stored) { return convert<bool>(stored); }, *value) : false;
+    return read<bool>(key);
 }
-
 int SettingsStore::getInteger(const std::string& key) const {
-    const Value* value = find(key);
-    return value ? std::visit([](const auto& stored) { return convert<int>(stored); }, *value) : 0;
+    return read<int>(key);
 }
-
 float SettingsStore::getFloat(const std::string& key) const {
-    const Value* value = find(key);
-    return value ? std::visit([](const auto& stored) { return convert<float>(stored); }, *value) : 0.0f;
+    return read<float>(key);
 }
-
 double SettingsStore::getDouble(const std::string& key) const {
-    const Value* value = find(key);
-    return value ? std::visit([](const auto& stored) { return convert<double>(stored); }, *value) : 0.0;
+    return read<double>(key);
 }
-
 std::string SettingsStore::getString(const std::string& key) const {
-    const Value* value = find(key);
-    return value ? std::visit([](const auto& stored) { return convert<std::string>(stored); }, *value)
-                 : std::string{};
+    return read<std::string>(key);
 }
 
 bool SettingsStore::setBool(const std::string& key, bool value) {

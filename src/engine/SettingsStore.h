@@ -70,7 +70,8 @@ class SettingsStore {
     void load();
     bool keepDamagedFileAside();
     bool flush();
-    const Value* find(const std::string& key) const;
+    template <typename Wanted>
+    Wanted read(const std::string& key) const;
 
     static std::unique_ptr<SettingsStore>& instanceSlot();
 
