@@ -45,7 +45,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string{};
     for (const auto& dir : searchPaths_) {
-        std::string candidate = (dir.front() == '/' ? dir : resourceRoot_ + dir) + name;
+        // An empty search path stands for the resource root itself.
+        std::string candidate = (!dir.empty() && dir.front() == '/' ? dir : resourceRoot_ + dir) + name;
         if (isRegularFile(candidate)) return candidate;
     }
     std::string candidate = resourceRoot_ + name;
@@ -76,7 +77,8 @@ std::string FileUtils::writablePath() {
 
 std::string FileUtils::defaultWritablePath() {
     if (const char* dir = std::getenv("KAVO_DATA_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kavo";
+    // A relative XDG_DATA_HOME is invalid and ignored, else the data would move with the working directory.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/kavo";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/kavo";
 }

@@ -1,0 +1,84 @@
+#pragma once
+// The engine's typed key-value settings store, kept in one JSON file.
+// Main thread only: nothing here is locked.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+/// Maps keys to typed values (bool, int, float, double, string) and writes the whole map to its file,
+/// atomically and durably, on every set.
+///
+/// Reads never fail: a missing key reads as the zero of the asked type, and a value stored under
+/// another type is converted:
+///   - bool   -> int 1/0, float/double 1.0/0.0, string "true"/"false"
+///   - int    -> bool (non-zero), float/double (nearest value), string (decimal text)
+///   - float, double -> bool (non-zero; NaN is false), int (truncated toward zero, clamped to the int
+///                      range, NaN gives 0), the other floating type, string (shortest text that reads
+///                      back as the same value)
+///   - string -> bool ("true" is true, "false" is false, number text is true when non-zero),
+///               int/float/double (the number when the whole text is one, else 0)
+/// A set never throws: when the file cannot be written the value still holds in memory and the set
+/// returns false.
+/// A file that cannot be read or parsed is renamed to "<file>.damaged-<epochseconds>" and the store
+/// starts empty; a missing file is simply an empty store.
+class SettingsStore {
+  public:
+    /// Opens the store kept in `filePath`, or starts empty when the file is missing or damaged.
+    explicit SettingsStore(std::string filePath);
+
+    /// The process-wide store in FileUtils' writable directory ("settings.json"), opened on first use.
+    static SettingsStore& instance();
+    /// Points the process-wide store at `filePath` (for tests with a temporary directory); references
+    /// obtained from instance() before the call no longer refer to it afterwards.
+    static void resetInstanceForTests(const std::string& filePath);
+
+    /// The bool under `key`, converted when stored as another type; false when missing.
+    bool getBool(const std::string& key) const;
+    /// The int under `key`, converted when stored as another type; 0 when missing.
+    int getInteger(const std::string& key) const;
+    /// The float under `key`, converted when stored as another type; 0.0f when missing.
+    float getFloat(const std::string& key) const;
+    /// The double under `key`, converted when stored as another type; 0.0 when missing.
+    double getDouble(const std::string& key) const;
+    /// The string under `key`, converted when stored as another type; empty when missing.
+    std::string getString(const std::string& key) const;
+
+    /// Stores a bool and flushes; true when the file now holds it.
+    bool setBool(const std::string& key, bool value);
+    /// Stores an int and flushes; true when the file now holds it.
+    bool setInteger(const std::string& key, int value);
+    /// Stores a float and flushes; true when the file now holds it.
+    bool setFloat(const std::string& key, float value);
+    /// Stores a double and flushes; true when the file now holds it.
+    bool setDouble(const std::string& key, double value);
+    /// Stores a string and flushes; true when the file now holds it.
+    bool setString(const std::string& key, const std::string& value);
+
+    /// True when `key` holds a value of any type.
+    bool contains(const std::string& key) const;
+    /// The file the store lives in.
+    const std::string& filePath() const { return filePath_; }
+
+  private:
+    using Value = std::variant<bool, int, float, double, std::string>;
+
+    bool set(const std::string& key, Value value);
+    void load();
+    bool keepDamagedFileAside();
+    bool flush();
+    template <typename Wanted>
+    Wanted read(const std::string& key) const;
+
+    static std::unique_ptr<SettingsStore>& instanceSlot();
+
+    std::string filePath_;
+    std::map<std::string, Value> values_;
+    // A damaged file that could not be moved away yet: it must not be overwritten until it is.
+    bool damagedFileInPlace_ = false;
+};
+
+}  // namespace engine
