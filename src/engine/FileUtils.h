@@ -38,7 +38,7 @@ public:
     void setWritablePath(const std::string& dir);
     /// The writable directory with a trailing slash; created on first use.
     std::string writablePath();
-    /// $KAVO_DATA_DIR, else $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
+    /// $KAVO_DATA_DIR, else an absolute $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
     static std::string defaultWritablePath();
 
 private:

@@ -108,7 +108,7 @@ TEST_F(Transitions, ATouchInProgressIsCancelledWhenTheFadeStarts) {
 TEST_F(Transitions, TheFadeIsWhiteAtItsMiddle) {
     Director::getInstance()->replaceScene(sceneWith(LayerColor::create({0, 0, 255, 255})));
     driver.step(7);  // 7/60 s: nearly full white over the old (black) scene
-    std::string path = ::testing::TempDir() + "fade.png";
+    std::string path = ::testing::TempDir() + "transitions_fade_is_white.png";
     ASSERT_TRUE(driver.writePng(path));
     SDL_Surface* frame = IMG_Load(path.c_str());
     ASSERT_NE(frame, nullptr);

@@ -6,7 +6,6 @@
 
 #include "EngineFixture.h"
 #include "engine/DrawNode.h"
-#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
@@ -18,7 +17,7 @@ class Rendering : public EngineFixture {
 protected:
     /// The frame's pixel at a window point (y up), read back through a PNG.
     SDL_Color pixelAt(float x, float y) {
-        std::string path = ::testing::TempDir() + "render_probe.png";
+        std::string path = uniqueTempPath("probe.png");
         EXPECT_TRUE(driver.writePng(path));
         SDL_Surface* loaded = IMG_Load(path.c_str());
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -30,15 +29,20 @@ protected:
         return c;
     }
 
-    /// A 4 x 4 opaque white PNG in a temporary search path.
+    /// A file name of this test alone: CTest runs tests side by side.
+    static std::string uniqueTempPath(const std::string& suffix) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return ::testing::TempDir() + test->test_suite_name() + "_" + test->name() + "_" + suffix;
+    }
+
+    /// A 4 x 4 opaque white PNG, by absolute path.
     std::string whiteImage() {
-        std::string dir = ::testing::TempDir();
+        std::string path = uniqueTempPath("white4.png");
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-        IMG_SavePNG(s, (dir + "white4.png").c_str());
+        IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
-        FileUtils::instance().addSearchPath(dir);
-        return "white4.png";
+        return path;
     }
 
     Sprite* rect(float x, float y, float w, float h, Color3B color) {
