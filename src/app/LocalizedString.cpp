@@ -1,0 +1,154 @@
+#include "app/LocalizedString.h"
+
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "engine/DeviceLanguage.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+std::map<std::string, std::string>& table() {
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+bool isValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+        if (extra == 4 || (extra == 1 && c < 0xC2) || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+/// Splits at every occurrence of `delimiter`, keeping empty pieces, then trims each piece.
+std::vector<std::string> piecesOf(const std::string& text, char delimiter) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(delimiter, start);
+        pieces.push_back(trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start),
+                              kLocalizedTrimCharacters));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return pieces;
+}
+
+void parseInto(const std::string& text, std::map<std::string, std::string>& out) {
+    for (const std::string& record : piecesOf(text, ';')) {
+        std::vector<std::string> pieces = piecesOf(record, '=');
+        // A record needs a key and a text; a text that trims to nothing leaves a single real piece.
+        if (pieces.size() < 2 || pieces[1].empty()) continue;
+        out.emplace(pieces[0], pieces[1]);  // the first occurrence wins
+    }
+}
+
+bool loadTable() {
+    auto& files = engine::FileUtils::instance();
+    files.addSearchPath(localizedFolderForDevice());
+    auto text = files.readWholeFile("Localizable.strings");
+    if (!text || text->empty() || !isValidUtf8(*text)) return false;
+    parseInto(*text, table());
+    return true;
+}
+
+}  // namespace
+
+std::string localizedFolderForDevice() {
+    switch (engine::DeviceLanguage::language()) {
+        case engine::LanguageType::Japanese:
+            return "ja.lproj";
+        case engine::LanguageType::ChineseTraditional:
+            return "zh-Hant.lproj";
+        case engine::LanguageType::ChineseSimplified:
+            return "zh-Hans.lproj";
+        default:
+            return "en.lproj";
+    }
+}
+
+void resetLocalizedStringTable() { table().clear(); }
+
+const char* LocalizedString(const char* key, const char* fallback) {
+    if (!key) return fallback;
+    if (table().empty() && !loadTable()) return fallback;
+    auto it = table().find(key);
+    return it == table().end() ? fallback : it->second.c_str();
+}
+
+std::string trim(const std::string& text, const std::string& characters) {
+    size_t first = text.find_first_not_of(characters);
+    if (first == std::string::npos) return {};
+    size_t last = text.find_last_not_of(characters);
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> split(const std::string& text, char delimiter) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t at = text.find(delimiter, start);
+        if (at == std::string::npos) {
+            out.push_back(trim(text.substr(start), kLocalizedTrimCharacters));
+            break;
+        }
+        if (at > start) out.push_back(trim(text.substr(start, at - start), kLocalizedTrimCharacters));
+        start = at + 1;
+    }
+    return out;
+}
+
+namespace localized {
+
+bool formatConversionsMatch(std::string_view format, std::string_view expected) {
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (++i >= format.size()) return false;
+        if (format[i] == '%') continue;
+        while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+        }
+        bool isLong = false;
+        if (i < format.size() && format[i] == 'l') {
+            isLong = true;
+            ++i;
+        }
+        if (i >= format.size()) return false;
+        char kind;
+        switch (format[i]) {
+            case 'd':
+            case 'i':
+                kind = isLong ? 'l' : 'i';
+                break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+                kind = 'f';
+                break;
+            case 's':
+                kind = isLong ? '?' : 's';
+                break;
+            default:
+                return false;  // '*', '$', '%n' and everything else the code never passes
+        }
+        if (next >= expected.size() || expected[next] != kind) return false;
+        ++next;
+    }
+    return next == expected.size();
+}
+
+}  // namespace localized
