@@ -1,11 +1,10 @@
 #include "engine/HeadlessDriver.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <vector>
 
 #include "engine/EventDispatcher.h"
+#include "engine/Image.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -154,11 +153,10 @@ bool HeadlessDriver::writePng(const std::string& path) {
     director->runAfterNextDraw([&] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) return;
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0)
-            written = IMG_SavePNG(surface, path.c_str()) == 0;
-        SDL_FreeSurface(surface);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) return;
+        auto image = Image::fromPixels(w, h, pixels.data(), w * 4);
+        written = image && image->savePng(path);
     });
     // A zero-length frame redraws the current state without moving time on.
     director->mainLoop(0);

@@ -1,9 +1,8 @@
 #include "engine/Texture.h"
 
-#include <SDL_image.h>
-
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 
 namespace engine {
 
@@ -27,11 +26,9 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     std::string path = FileUtils::instance().fullPathForFilename(fileName);
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return nullptr;
-    Texture* texture = addSurface(path, surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    // Decoded through Image so that damaged or oversized files are refused before they are decoded.
+    auto image = Image::fromFile(path);
+    return image ? addSurface(path, image->surface()) : nullptr;
 }
 
 Texture* TextureCache::addSurface(const std::string& key, SDL_Surface* surface) {
