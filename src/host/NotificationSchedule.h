@@ -14,6 +14,8 @@ struct ScheduledNotification {
     int id = 0;               ///< The game's notification id; key and id together name the notification.
     std::string message;      ///< The text shown (UTF-8).
     std::int64_t due = 0;     ///< When it is due, in seconds since the Unix epoch.
+    /// Field-wise equality.
+    bool operator==(const ScheduledNotification&) const = default;
 };
 
 /// The schedule file: a JSON array of {"key", "id", "message", "due"} objects. Every change rewrites the
