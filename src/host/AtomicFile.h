@@ -9,7 +9,7 @@ namespace host {
 /// Whole-file reads and atomic, durable whole-file replacement. Not locked: callers serialise writers
 /// of the same path (two writers would share the temporary file).
 class AtomicFile {
-public:
+  public:
     /// The whole file, or nothing when it cannot be opened or is larger than `maxBytes`.
     static std::optional<std::string> read(const std::string& path, size_t maxBytes);
     /// Replaces `path` with `content`: writes "<path>.tmp", flushes it to disk, renames it over `path`

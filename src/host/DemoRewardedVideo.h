@@ -6,7 +6,7 @@ namespace host {
 /// Off: never ready. On: ready after load(), "plays" for kPlaySeconds of advance() after play(), then is
 /// used up until the next load(). Main thread only.
 class DemoRewardedVideo {
-public:
+  public:
     /// How long a simulated video plays.
     static constexpr double kPlaySeconds = 3.0;
     /// Turns the simulation on or off; off also drops a loaded or playing video.
@@ -20,7 +20,7 @@ public:
     /// Advances a playing video by `dt` seconds; true exactly once, on the step where it finishes.
     bool advance(double dt);
 
-private:
+  private:
     enum class State { Idle, Ready, Playing };
     bool enabled_ = false;
     State state_ = State::Idle;

@@ -27,7 +27,8 @@ std::string fileIn(const std::string& dir, const char* name) {
 }  // namespace
 
 DesktopHost::DesktopHost(const std::string& dataDir)
-    : notifications_(fileIn(dataDir, "notifications.json")), leaderboard_(fileIn(dataDir, "leaderboard.json")) {}
+    : notifications_(fileIn(dataDir, "notifications.json")),
+      leaderboard_(fileIn(dataDir, "leaderboard.json")) {}
 
 void DesktopHost::openShareDialog(const std::string& text, const std::string& imagePath) {
     {
@@ -37,11 +38,17 @@ void DesktopHost::openShareDialog(const std::string& text, const std::string& im
     SDL_SetClipboardText(text.c_str());
 }
 
-void DesktopHost::showOnGooglePlay() { openPage(StoreLinks::packagePage(build::kAppPackageId)); }
+void DesktopHost::showOnGooglePlay() {
+    openPage(StoreLinks::packagePage(build::kAppPackageId));
+}
 
-void DesktopHost::openGooglePlay(const std::string& packageId) { openPage(StoreLinks::packagePage(packageId)); }
+void DesktopHost::openGooglePlay(const std::string& packageId) {
+    openPage(StoreLinks::packagePage(packageId));
+}
 
-void DesktopHost::showGooglePlayDeveloper() { openPage(StoreLinks::developerPage(build::kDeveloperId)); }
+void DesktopHost::showGooglePlayDeveloper() {
+    openPage(StoreLinks::developerPage(build::kDeveloperId));
+}
 
 void DesktopHost::openDeviceVibration(bool on) {
     if (!on) return;
@@ -69,13 +76,17 @@ void DesktopHost::showLocalNotification(const std::string& message, const std::s
     notifications_.add({key, id, message, nowEpochSeconds() + delaySeconds});
 }
 
-void DesktopHost::cancelLocalNotification(const std::string& key, int id) { notifications_.cancel(key, id); }
+void DesktopHost::cancelLocalNotification(const std::string& key, int id) {
+    notifications_.cancel(key, id);
+}
 
 void DesktopHost::sendLearderBoard(const std::string& board, int score) {
     leaderboard_.post(board, score, nowEpochSeconds());
 }
 
-void DesktopHost::showLearderBoard(const std::string& board) { std::fputs(leaderboard_.text(board).c_str(), stdout); }
+void DesktopHost::showLearderBoard(const std::string& board) {
+    std::fputs(leaderboard_.text(board).c_str(), stdout);
+}
 
 void DesktopHost::androidExitApp() {
     SDL_Event quit{};
@@ -117,9 +128,13 @@ DesktopHost::Share DesktopHost::lastShare() const {
     return lastShare_;
 }
 
-std::vector<ScheduledNotification> DesktopHost::listNotifications() const { return notifications_.list(); }
+std::vector<ScheduledNotification> DesktopHost::listNotifications() const {
+    return notifications_.list();
+}
 
-std::string DesktopHost::leaderboardText() const { return leaderboard_.text(); }
+std::string DesktopHost::leaderboardText() const {
+    return leaderboard_.text();
+}
 
 void DesktopHost::openPage(const std::optional<std::string>& url) {
     if (url) SDL_OpenURL(url->c_str());

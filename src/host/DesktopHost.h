@@ -27,7 +27,7 @@ namespace host {
 
 /// The desktop implementation of the host calls.
 class DesktopHost : public HostBridge {
-public:
+  public:
     /// What was last offered to the share sheet.
     struct Share {
         std::string text;       ///< The shared text (also put on the clipboard).
@@ -74,7 +74,7 @@ public:
     /// The leaderboard as text, best first (for `kavo --leaderboard`).
     std::string leaderboardText() const;
 
-private:
+  private:
     static void openPage(const std::optional<std::string>& url);
     std::string readImportFile() const;
 

@@ -14,7 +14,7 @@ namespace host {
 
 /// One virtual per host call; strings are UTF-8.
 class HostBridge {
-public:
+  public:
     virtual ~HostBridge() = default;
 
     /// Offers `text` and the image file at `imagePath` to the share sheet.

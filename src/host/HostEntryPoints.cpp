@@ -18,16 +18,24 @@ HostEntryPoints& entryPoints() {
     return handlers;
 }
 
-void callAdmobRewardVideoRecived() { runIfSet(entryPoints().admobRewardVideoRecived); }
+void callAdmobRewardVideoRecived() {
+    runIfSet(entryPoints().admobRewardVideoRecived);
+}
 
-void callSetGetRewardStarAnime() { runIfSet(entryPoints().setGetRewardStarAnime); }
+void callSetGetRewardStarAnime() {
+    runIfSet(entryPoints().setGetRewardStarAnime);
+}
 
-void callShowGetRewardStarAnime() { runIfSet(entryPoints().showGetRewardStarAnime); }
+void callShowGetRewardStarAnime() {
+    runIfSet(entryPoints().showGetRewardStarAnime);
+}
 
 void callSetAppVersionName(const std::string& versionName) {
     runIfSet(entryPoints().setAppVersionName, versionName);
 }
 
-void callSetKavoSaveDatas(const std::string& saveDatas) { runIfSet(entryPoints().setKavoSaveDatas, saveDatas); }
+void callSetKavoSaveDatas(const std::string& saveDatas) {
+    runIfSet(entryPoints().setKavoSaveDatas, saveDatas);
+}
 
 }  // namespace host

@@ -37,11 +37,21 @@ struct LocalRef {
     }
 };
 
-void JNICALL nativeAdmobRewardVideoRecived(JNIEnv*, jclass) { callAdmobRewardVideoRecived(); }
-void JNICALL nativeSetGetRewardStarAnime(JNIEnv*, jclass) { callSetGetRewardStarAnime(); }
-void JNICALL nativeShowGetRewardStarAnime(JNIEnv*, jclass) { callShowGetRewardStarAnime(); }
-void JNICALL nativeSetAppVersionName(JNIEnv* env, jclass, jstring name) { callSetAppVersionName(utf8Of(env, name)); }
-void JNICALL nativeSetKavoSaveDatas(JNIEnv* env, jclass, jstring datas) { callSetKavoSaveDatas(utf8Of(env, datas)); }
+void JNICALL nativeAdmobRewardVideoRecived(JNIEnv*, jclass) {
+    callAdmobRewardVideoRecived();
+}
+void JNICALL nativeSetGetRewardStarAnime(JNIEnv*, jclass) {
+    callSetGetRewardStarAnime();
+}
+void JNICALL nativeShowGetRewardStarAnime(JNIEnv*, jclass) {
+    callShowGetRewardStarAnime();
+}
+void JNICALL nativeSetAppVersionName(JNIEnv* env, jclass, jstring name) {
+    callSetAppVersionName(utf8Of(env, name));
+}
+void JNICALL nativeSetKavoSaveDatas(JNIEnv* env, jclass, jstring datas) {
+    callSetKavoSaveDatas(utf8Of(env, datas));
+}
 
 const JNINativeMethod kEntryPoints[] = {
     {const_cast<char*>("admobRewardVideoRecived"), const_cast<char*>("()V"),
@@ -70,7 +80,9 @@ JniBridge::~JniBridge() {
     if (attached && hostClass_) attached->DeleteGlobalRef(hostClass_);
 }
 
-void JniBridge::attach(JavaVM* vm, jclass hostClass) { setCurrentHost(std::make_unique<JniBridge>(vm, hostClass)); }
+void JniBridge::attach(JavaVM* vm, jclass hostClass) {
+    setCurrentHost(std::make_unique<JniBridge>(vm, hostClass));
+}
 
 bool JniBridge::registerEntryPoints(JNIEnv* env, jclass hostClass) {
     // One at a time: a class lacking one native still gets the others.
@@ -90,7 +102,9 @@ void JniBridge::openShareDialog(const std::string& text, const std::string& imag
     callVoid("openShareDialog", "(Ljava/lang/String;Ljava/lang/String;)V", jtext.ref, jpath.ref);
 }
 
-void JniBridge::showOnGooglePlay() { callVoid("showOnGooglePlay", "()V"); }
+void JniBridge::showOnGooglePlay() {
+    callVoid("showOnGooglePlay", "()V");
+}
 
 void JniBridge::openGooglePlay(const std::string& packageId) {
     JNIEnv* e = env();
@@ -99,15 +113,21 @@ void JniBridge::openGooglePlay(const std::string& packageId) {
     callVoid("openGooglePlay", "(Ljava/lang/String;)V", jid.ref);
 }
 
-void JniBridge::showGooglePlayDeveloper() { callVoid("showGooglePlayDeveloper", "()V"); }
+void JniBridge::showGooglePlayDeveloper() {
+    callVoid("showGooglePlayDeveloper", "()V");
+}
 
 void JniBridge::openDeviceVibration(bool on) {
     callVoid("openDeviceVibration", "(Z)V", static_cast<jboolean>(on ? JNI_TRUE : JNI_FALSE));
 }
 
-void JniBridge::loadAdmobRewardAd() { callVoid("loadAdmobRewardAd", "()V"); }
+void JniBridge::loadAdmobRewardAd() {
+    callVoid("loadAdmobRewardAd", "()V");
+}
 
-void JniBridge::displayRewardVideo() { callVoid("displayRewardVideo", "()V"); }
+void JniBridge::displayRewardVideo() {
+    callVoid("displayRewardVideo", "()V");
+}
 
 bool JniBridge::getAdmobRewardVideoRecived() {
     JNIEnv* e = env();
@@ -149,11 +169,17 @@ void JniBridge::showLearderBoard(const std::string& board) {
     callVoid("showLearderBoard", "(Ljava/lang/String;)V", jboard.ref);
 }
 
-void JniBridge::androidExitApp() { callVoid("androidExitApp", "()V"); }
+void JniBridge::androidExitApp() {
+    callVoid("androidExitApp", "()V");
+}
 
-void JniBridge::getAppVersionName() { callVoid("getAppVersionName", "()V"); }
+void JniBridge::getAppVersionName() {
+    callVoid("getAppVersionName", "()V");
+}
 
-void JniBridge::loadKavoDatas() { callVoid("loadKavoDatas", "()V"); }
+void JniBridge::loadKavoDatas() {
+    callVoid("loadKavoDatas", "()V");
+}
 
 void JniBridge::detachCurrentThread() {
     if (!attachedByBridge) return;
@@ -184,7 +210,8 @@ void JniBridge::callVoid(const char* name, const char* signature, Args... args) 
 
 jstring JniBridge::javaString(JNIEnv* env, const std::string& text) const {
     const std::u16string utf16 = Utf16::fromUtf8(text);
-    jstring result = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    jstring result =
+        env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
     clearPendingException(env);  // out of memory: the call goes on with null
     return result;
 }

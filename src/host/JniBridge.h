@@ -19,7 +19,7 @@ namespace host {
 /// Host calls through JNI to the static methods of one Java class. Thread-safe: holds only the VM and a
 /// global reference to the class, both fixed at construction.
 class JniBridge : public HostBridge {
-public:
+  public:
     /// A bridge to `hostClass` of `vm`; takes a global reference to the class and registers the native
     /// entry points that the class declares. Call on a thread attached to `vm`.
     JniBridge(JavaVM* vm, jclass hostClass);
@@ -51,7 +51,7 @@ public:
     void loadKavoDatas() override;
     void detachCurrentThread() override;
 
-private:
+  private:
     JNIEnv* env() const;
     template <typename... Args>
     void callVoid(const char* name, const char* signature, Args... args) const;

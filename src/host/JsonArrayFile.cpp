@@ -25,7 +25,8 @@ void JsonArrayFile::setAside() const {
 }
 
 bool JsonArrayFile::write(const nlohmann::json& array) const {
-    return AtomicFile::write(path_, array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return AtomicFile::write(path_,
+                             array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace host

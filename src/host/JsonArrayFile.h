@@ -9,7 +9,7 @@ namespace host {
 
 /// Reads and writes one JSON array file. Not locked: the owner serialises access.
 class JsonArrayFile {
-public:
+  public:
     /// Largest file read; anything larger is treated as damaged.
     static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
     /// The array file at `path`.
@@ -21,7 +21,7 @@ public:
     /// Writes `array` atomically and durably; invalid UTF-8 in strings is replaced. False on failure.
     bool write(const nlohmann::json& array) const;
 
-private:
+  private:
     std::string path_;
 };
 

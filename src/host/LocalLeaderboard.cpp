@@ -11,8 +11,9 @@ namespace host {
 namespace {
 
 bool isEntry(const nlohmann::json& item) {
-    return item.is_object() && item.contains("board") && item["board"].is_string() && item.contains("score") &&
-           item["score"].is_number_integer() && item.contains("time") && item["time"].is_number_integer();
+    return item.is_object() && item.contains("board") && item["board"].is_string() &&
+           item.contains("score") && item["score"].is_number_integer() && item.contains("time") &&
+           item["time"].is_number_integer();
 }
 
 // The entries of the file, or nothing when the file or any entry in it is damaged.
@@ -22,7 +23,8 @@ std::optional<std::vector<LeaderboardEntry>> readEntries(const JsonArrayFile& fi
     std::vector<LeaderboardEntry> entries;
     for (const auto& item : *array) {
         if (!isEntry(item)) return std::nullopt;
-        entries.push_back({item["board"].get<std::string>(), item["score"].get<int>(), item["time"].get<std::int64_t>()});
+        entries.push_back(
+            {item["board"].get<std::string>(), item["score"].get<int>(), item["time"].get<std::int64_t>()});
     }
     return entries;
 }

@@ -10,16 +10,16 @@ namespace host {
 
 /// One posted score.
 struct LeaderboardEntry {
-    std::string board;        ///< Leaderboard id.
-    int score = 0;            ///< The posted score; higher is better.
-    std::int64_t time = 0;    ///< When it was posted, in seconds since the Unix epoch.
+    std::string board;      ///< Leaderboard id.
+    int score = 0;          ///< The posted score; higher is better.
+    std::int64_t time = 0;  ///< When it was posted, in seconds since the Unix epoch.
 };
 
 /// The leaderboard file: a JSON array of {"board", "score", "time"} objects, holding at most
 /// kMaxEntriesPerBoard best entries per board. Thread-safe within one process. A damaged file is kept
 /// aside as "<file>.damaged" when the next score is posted.
 class LocalLeaderboard {
-public:
+  public:
     /// Entries kept per board; lower scores beyond this are dropped.
     static constexpr size_t kMaxEntriesPerBoard = 100;
     /// A leaderboard kept in the file `path` (created on the first post).
@@ -32,7 +32,7 @@ public:
     /// every board.
     std::string text(const std::string& board = {}) const;
 
-private:
+  private:
     std::vector<LeaderboardEntry> load() const;
 
     std::string path_;

@@ -26,8 +26,8 @@ std::optional<std::vector<ScheduledNotification>> readRows(const JsonArrayFile& 
     std::vector<ScheduledNotification> rows;
     for (const auto& item : *array) {
         if (!isRow(item)) return std::nullopt;
-        rows.push_back({item["key"].get<std::string>(), item["id"].get<int>(), item["message"].get<std::string>(),
-                        item["due"].get<std::int64_t>()});
+        rows.push_back({item["key"].get<std::string>(), item["id"].get<int>(),
+                        item["message"].get<std::string>(), item["due"].get<std::int64_t>()});
     }
     return rows;
 }
@@ -43,7 +43,8 @@ NotificationSchedule::NotificationSchedule(std::string path) : path_(std::move(p
 bool NotificationSchedule::add(const ScheduledNotification& notification) {
     std::lock_guard lock(mutex_);
     auto rows = loadForChange();
-    std::erase_if(rows, [&](const auto& row) { return sameNotification(row, notification.key, notification.id); });
+    std::erase_if(rows,
+                  [&](const auto& row) { return sameNotification(row, notification.key, notification.id); });
     rows.push_back(notification);
     return save(rows);
 }

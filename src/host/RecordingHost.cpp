@@ -5,7 +5,9 @@
 namespace host {
 namespace {
 
-std::string boolText(bool value) { return value ? "true" : "false"; }
+std::string boolText(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
@@ -13,17 +15,29 @@ void RecordingHost::openShareDialog(const std::string& text, const std::string& 
     record("openShareDialog", {text, imagePath});
 }
 
-void RecordingHost::showOnGooglePlay() { record("showOnGooglePlay"); }
+void RecordingHost::showOnGooglePlay() {
+    record("showOnGooglePlay");
+}
 
-void RecordingHost::openGooglePlay(const std::string& packageId) { record("openGooglePlay", {packageId}); }
+void RecordingHost::openGooglePlay(const std::string& packageId) {
+    record("openGooglePlay", {packageId});
+}
 
-void RecordingHost::showGooglePlayDeveloper() { record("showGooglePlayDeveloper"); }
+void RecordingHost::showGooglePlayDeveloper() {
+    record("showGooglePlayDeveloper");
+}
 
-void RecordingHost::openDeviceVibration(bool on) { record("openDeviceVibration", {boolText(on)}); }
+void RecordingHost::openDeviceVibration(bool on) {
+    record("openDeviceVibration", {boolText(on)});
+}
 
-void RecordingHost::loadAdmobRewardAd() { record("loadAdmobRewardAd"); }
+void RecordingHost::loadAdmobRewardAd() {
+    record("loadAdmobRewardAd");
+}
 
-void RecordingHost::displayRewardVideo() { record("displayRewardVideo"); }
+void RecordingHost::displayRewardVideo() {
+    record("displayRewardVideo");
+}
 
 bool RecordingHost::getAdmobRewardVideoRecived() {
     record("getAdmobRewardVideoRecived");
@@ -31,8 +45,8 @@ bool RecordingHost::getAdmobRewardVideoRecived() {
     return rewardVideoReady_;
 }
 
-void RecordingHost::showLocalNotification(const std::string& message, const std::string& key, int delaySeconds,
-                                          int id) {
+void RecordingHost::showLocalNotification(const std::string& message, const std::string& key,
+                                          int delaySeconds, int id) {
     record("showLocalNotification", {message, key, std::to_string(delaySeconds), std::to_string(id)});
 }
 
@@ -44,9 +58,13 @@ void RecordingHost::sendLearderBoard(const std::string& board, int score) {
     record("sendLearderBoard", {board, std::to_string(score)});
 }
 
-void RecordingHost::showLearderBoard(const std::string& board) { record("showLearderBoard", {board}); }
+void RecordingHost::showLearderBoard(const std::string& board) {
+    record("showLearderBoard", {board});
+}
 
-void RecordingHost::androidExitApp() { record("androidExitApp"); }
+void RecordingHost::androidExitApp() {
+    record("androidExitApp");
+}
 
 void RecordingHost::getAppVersionName() {
     record("getAppVersionName");
@@ -58,7 +76,9 @@ void RecordingHost::loadKavoDatas() {
     if (const auto datas = answer(saveDatasAnswer_)) callSetKavoSaveDatas(*datas);
 }
 
-void RecordingHost::detachCurrentThread() { record("detachCurrentThread"); }
+void RecordingHost::detachCurrentThread() {
+    record("detachCurrentThread");
+}
 
 void RecordingHost::setRewardVideoReady(bool ready) {
     std::lock_guard lock(mutex_);

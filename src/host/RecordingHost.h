@@ -14,7 +14,7 @@ namespace host {
 /// decimal). Thread-safe. Queries answer what the test set; getAppVersionName() and loadKavoDatas()
 /// answer through their entry points at once, on the calling thread, when an answer was set.
 class RecordingHost : public HostBridge {
-public:
+  public:
     /// One recorded call.
     struct Call {
         std::string name;               ///< The host method name, e.g. "showLocalNotification".
@@ -54,7 +54,7 @@ public:
     /// Forgets the recorded calls (answers stay).
     void clear();
 
-private:
+  private:
     void record(std::string name, std::vector<std::string> args = {});
     std::optional<std::string> answer(const std::optional<std::string>& slot) const;
 

@@ -7,7 +7,7 @@ namespace host {
 
 /// Opens the first rumble-capable joystick on first use and keeps it open. Main thread only (SDL).
 class RumbleDevice {
-public:
+  public:
     RumbleDevice() = default;
     RumbleDevice(const RumbleDevice&) = delete;
     RumbleDevice& operator=(const RumbleDevice&) = delete;
@@ -16,7 +16,7 @@ public:
     /// Rumbles for `milliseconds`; false when no rumble device exists.
     bool rumble(unsigned milliseconds);
 
-private:
+  private:
     bool openFirstRumbleDevice();
 
     bool startedSubsystem_ = false;

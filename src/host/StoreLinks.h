@@ -8,7 +8,7 @@ namespace host {
 
 /// Validates store ids and builds store page URLs from them.
 class StoreLinks {
-public:
+  public:
     /// Longest id accepted; store package ids are far shorter.
     static constexpr size_t kMaxIdLength = 255;
     /// True for 1..kMaxIdLength characters, each an ASCII letter, digit, '_' or '.'.

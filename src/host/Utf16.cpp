@@ -7,25 +7,35 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// A multi-byte sequence as announced by its lead byte: continuation bytes, payload bits of the lead,
+// smallest code point it may encode (anything smaller is an overlong form).
+struct Sequence {
+    int length;
+    unsigned char leadMask;
+    char32_t minimum;
+};
+
+Sequence sequenceFor(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return {1, 0x1F, 0x80};
+    if ((lead & 0xF0) == 0xE0) return {2, 0x0F, 0x800};
+    if ((lead & 0xF8) == 0xF0) return {3, 0x07, 0x10000};
+    return {0, 0, 0};
+}
 
 // Decodes one code point at `pos` and advances past it; a malformed sequence yields U+FFFD and
 // advances by the bytes that belonged to it (at least one).
 char32_t decodeUtf8(const std::string& text, size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
     if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return kReplacement;
-    }
+    const Sequence sequence = sequenceFor(lead);
+    if (sequence.length == 0) return kReplacement;
+    const int length = sequence.length;
+    char32_t value = lead & sequence.leadMask;
+    const char32_t minimum = sequence.minimum;
     for (int i = 0; i < length; ++i) {
         if (pos >= text.size() || !isContinuation(static_cast<unsigned char>(text[pos]))) return kReplacement;
         value = (value << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
@@ -45,8 +55,12 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 char32_t decodeUtf16(const std::u16string& text, size_t& pos) {
     const char16_t unit = text[pos++];

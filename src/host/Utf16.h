@@ -8,7 +8,7 @@ namespace host {
 
 /// Converts between UTF-8 and UTF-16; malformed input becomes U+FFFD instead of failing.
 class Utf16 {
-public:
+  public:
     /// UTF-16 of UTF-8 `text`; each malformed, overlong or surrogate sequence becomes one U+FFFD.
     static std::u16string fromUtf8(const std::string& text);
     /// UTF-8 of UTF-16 `text`; each unpaired surrogate becomes U+FFFD.

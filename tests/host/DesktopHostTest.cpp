@@ -18,7 +18,7 @@ std::int64_t nowSeconds() {
 
 // Records which entry points ran, and whether each ran on the main thread.
 class DesktopHostTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::MainThread::markCurrentThread();
         engine::MainThread::runPending();  // nothing left over from another test
@@ -107,7 +107,8 @@ TEST_F(DesktopHostTest, ImportAnswersTheFileContentsOrEmpty) {
     host.setImportFile(dir.file("missing.txt"));
     host.loadKavoDatas();
     engine::MainThread::runPending();
-    EXPECT_EQ(entered, (std::vector<std::string>{"setKavoSaveDatas:", "setKavoSaveDatas:" + text, "setKavoSaveDatas:"}));
+    EXPECT_EQ(entered, (std::vector<std::string>{"setKavoSaveDatas:", "setKavoSaveDatas:" + text,
+                                                 "setKavoSaveDatas:"}));
     EXPECT_TRUE(allOnMainThread);
 }
 
@@ -138,7 +139,7 @@ TEST_F(DesktopHostTest, LeaderboardPostsAreListedBestFirst) {
 
 // Clipboard and event queue need SDL's video subsystem (the offscreen driver under CTest).
 class DesktopHostSdlTest : public DesktopHostTest {
-protected:
+  protected:
     void SetUp() override {
         DesktopHostTest::SetUp();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -8,7 +8,7 @@
 namespace {
 
 class LocalLeaderboardTest : public testing::Test {
-protected:
+  protected:
     TempDir dir;
     host::LocalLeaderboard board{dir.file("leaderboard.json")};
 };
@@ -44,7 +44,9 @@ TEST_F(LocalLeaderboardTest, TextRanksBestFirstPerBoard) {
     EXPECT_NE(only.find("1. 7"), std::string::npos) << only;
 }
 
-TEST_F(LocalLeaderboardTest, EmptyBoardSaysSo) { EXPECT_EQ(board.text(), "No scores yet.\n"); }
+TEST_F(LocalLeaderboardTest, EmptyBoardSaysSo) {
+    EXPECT_EQ(board.text(), "No scores yet.\n");
+}
 
 TEST_F(LocalLeaderboardTest, KeepsOnlyTheBestEntriesOfEachBoard) {
     for (int score = 0; score < static_cast<int>(host::LocalLeaderboard::kMaxEntriesPerBoard) + 20; ++score) {

@@ -18,7 +18,7 @@ nlohmann::json readJson(const std::string& path) {
 }
 
 class NotificationScheduleTest : public testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::string path = dir.file("notifications.json");
     host::NotificationSchedule schedule{path};
@@ -30,8 +30,9 @@ TEST_F(NotificationScheduleTest, AddReplacesSameKeyAndIdAndKeepsOthers) {
     ASSERT_TRUE(schedule.add({"KEY_2", 1, "other key, same id", 400}));
     ASSERT_TRUE(schedule.add({"KEY_1", 1, "replaced", 200}));
 
-    const std::vector<ScheduledNotification> expected = {
-        {"KEY_1", 1, "replaced", 200}, {"KEY_1", 2, "same key, other id", 300}, {"KEY_2", 1, "other key, same id", 400}};
+    const std::vector<ScheduledNotification> expected = {{"KEY_1", 1, "replaced", 200},
+                                                         {"KEY_1", 2, "same key, other id", 300},
+                                                         {"KEY_2", 1, "other key, same id", 400}};
     EXPECT_EQ(schedule.list(), expected);
 }
 
@@ -61,9 +62,7 @@ TEST_F(NotificationScheduleTest, FileHoldsTheRowsAndSurvivesANewInstance) {
 }
 
 TEST_F(NotificationScheduleTest, DamagedFileIsKeptAsideAndReplaced) {
-    {
-        std::ofstream(path) << "[{\"key\": \"KEY\", \"id\": \"not a number\"}]";
-    }
+    { std::ofstream(path) << "[{\"key\": \"KEY\", \"id\": \"not a number\"}]"; }
     EXPECT_TRUE(schedule.list().empty());
     ASSERT_TRUE(schedule.add({"KEY", 1, "fresh", 10}));
     EXPECT_EQ(schedule.list().size(), 1u);

@@ -27,9 +27,10 @@ TEST_P(StoreIdValidation, AcceptsOnlyLettersDigitsUnderscoreAndDot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, StoreIdValidation,
-    testing::Values(IdCase{"package", "org.kavo.game", true}, IdCase{"underscore_digits", "com.ex_1.app2", true},
-                    IdCase{"single", "a", true}, IdCase{"longest", std::string(255, 'a'), true},
-                    IdCase{"empty", "", false}, IdCase{"parent", "../x", false}, IdCase{"space", "a b", false},
+    testing::Values(IdCase{"package", "org.kavo.game", true},
+                    IdCase{"underscore_digits", "com.ex_1.app2", true}, IdCase{"single", "a", true},
+                    IdCase{"longest", std::string(255, 'a'), true}, IdCase{"empty", "", false},
+                    IdCase{"parent", "../x", false}, IdCase{"space", "a b", false},
                     IdCase{"slash", "a/b", false}, IdCase{"query", "x?y=z", false},
                     IdCase{"fragment", "a#b", false}, IdCase{"ampersand", "a&id=b", false},
                     IdCase{"percent", "a%2Fb", false}, IdCase{"newline", "a\nb", false},

@@ -23,7 +23,8 @@ JavaVM* testVm() {
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;
@@ -32,7 +33,8 @@ JavaVM* testVm() {
 // Reads a Java string as UTF-16 code units, independently of the bridge's own conversion.
 std::u16string unitsOf(JNIEnv* env, jstring text) {
     const jchar* chars = env->GetStringChars(text, nullptr);
-    std::u16string units(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(env->GetStringLength(text)));
+    std::u16string units(reinterpret_cast<const char16_t*>(chars),
+                         static_cast<size_t>(env->GetStringLength(text)));
     env->ReleaseStringChars(text, chars);
     return units;
 }
@@ -42,7 +44,7 @@ jstring javaString(JNIEnv* env, const std::u16string& units) {
 }
 
 class JniBridgeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vm = testVm();
         ASSERT_NE(vm, nullptr) << "JNI_CreateJavaVM failed";
@@ -53,8 +55,12 @@ protected:
         entries.admobRewardVideoRecived = [this] { entered.push_back("admobRewardVideoRecived"); };
         entries.setGetRewardStarAnime = [this] { entered.push_back("setGetRewardStarAnime"); };
         entries.showGetRewardStarAnime = [this] { entered.push_back("showGetRewardStarAnime"); };
-        entries.setAppVersionName = [this](const std::string& v) { entered.push_back("setAppVersionName " + v); };
-        entries.setKavoSaveDatas = [this](const std::string& d) { entered.push_back("setKavoSaveDatas " + d); };
+        entries.setAppVersionName = [this](const std::string& v) {
+            entered.push_back("setAppVersionName " + v);
+        };
+        entries.setKavoSaveDatas = [this](const std::string& d) {
+            entered.push_back("setKavoSaveDatas " + d);
+        };
         takeCalls();  // start from an empty record
     }
     void TearDown() override {
@@ -120,7 +126,8 @@ protected:
 
     // Has Java call the native `name`, the way the phone activity does.
     void javaCallsNative(const char* name, const std::u16string& argument) {
-        const jmethodID call = env->GetStaticMethodID(activity, "callNative", "(Ljava/lang/String;Ljava/lang/String;)V");
+        const jmethodID call =
+            env->GetStaticMethodID(activity, "callNative", "(Ljava/lang/String;Ljava/lang/String;)V");
         env->CallStaticVoidMethod(activity, call, env->NewStringUTF(name), javaString(env, argument));
         EXPECT_TRUE(succeeded()) << name << " was not registered";
     }
@@ -162,7 +169,8 @@ TEST_F(JniBridgeTest, EveryHostCallArrivesWithItsArguments) {
         {u"loadAdmobRewardAd"},
         {u"displayRewardVideo"},
         {u"getAdmobRewardVideoRecived"},
-        {u"showLocalNotification", u"そろそろ脳トレ \xD83D\xDE00", u"NOTIKEY_OMBREL_KAVO_KEY_1", u"86100", u"1", u"main"},
+        {u"showLocalNotification", u"そろそろ脳トレ \xD83D\xDE00", u"NOTIKEY_OMBREL_KAVO_KEY_1", u"86100",
+         u"1", u"main"},
         {u"cancelLocalNotification", u"NOTIKEY_OMBREL_KAVO_REWARD_STAR_KEY", u"100"},
         {u"sendLearderBoard", u"kavo_leaderboard_point", u"799"},
         {u"showLearderBoard", u"kavo_leaderboard_point"},
@@ -267,7 +275,8 @@ TEST_F(JniBridgeTest, LoadingTheLibraryFromJavaInstallsTheBridge) {
 
     host::currentHost().openGooglePlay("org.example.loaded");
     host::currentHost().getAppVersionName();
-    EXPECT_EQ(takeCalls(), (std::vector<Row>{{u"openGooglePlay", u"org.example.loaded"}, {u"getAppVersionName"}}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<Row>{{u"openGooglePlay", u"org.example.loaded"}, {u"getAppVersionName"}}));
     EXPECT_EQ(entered, std::vector<std::string>{"setAppVersionName 2.1.0"});
     host::setCurrentHost(nullptr);
 }
