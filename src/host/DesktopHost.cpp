@@ -1,0 +1,149 @@
+#include "host/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/MainThread.h"
+#include "host/AtomicFile.h"
+#include "host/HostBuildSettings.h"
+#include "host/HostEntryPoints.h"
+#include "host/StoreLinks.h"
+
+namespace host {
+namespace {
+
+std::int64_t nowEpochSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string fileIn(const std::string& dir, const char* name) {
+    return (std::filesystem::path(dir) / name).string();
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(const std::string& dataDir)
+    : notifications_(fileIn(dataDir, "notifications.json")),
+      leaderboard_(fileIn(dataDir, "leaderboard.json")) {}
+
+void DesktopHost::openShareDialog(const std::string& text, const std::string& imagePath) {
+    {
+        std::lock_guard lock(mutex_);
+        lastShare_ = {text, imagePath};
+    }
+    SDL_SetClipboardText(text.c_str());
+}
+
+void DesktopHost::showOnGooglePlay() {
+    openPage(StoreLinks::packagePage(build::kAppPackageId));
+}
+
+void DesktopHost::openGooglePlay(const std::string& packageId) {
+    openPage(StoreLinks::packagePage(packageId));
+}
+
+void DesktopHost::showGooglePlayDeveloper() {
+    openPage(StoreLinks::developerPage(build::kDeveloperId));
+}
+
+void DesktopHost::openDeviceVibration(bool on) {
+    if (!on) return;
+    std::lock_guard lock(mutex_);
+    rumble_.rumble(kVibrationMilliseconds);
+}
+
+void DesktopHost::loadAdmobRewardAd() {
+    std::lock_guard lock(mutex_);
+    if (video_.load()) engine::MainThread::post(callAdmobRewardVideoRecived);
+}
+
+void DesktopHost::displayRewardVideo() {
+    std::lock_guard lock(mutex_);
+    video_.play();
+}
+
+bool DesktopHost::getAdmobRewardVideoRecived() {
+    std::lock_guard lock(mutex_);
+    return video_.isReady();
+}
+
+void DesktopHost::showLocalNotification(const std::string& message, const std::string& key, int delaySeconds,
+                                        int id) {
+    notifications_.add({key, id, message, nowEpochSeconds() + delaySeconds});
+}
+
+void DesktopHost::cancelLocalNotification(const std::string& key, int id) {
+    notifications_.cancel(key, id);
+}
+
+void DesktopHost::sendLearderBoard(const std::string& board, int score) {
+    leaderboard_.post(board, score, nowEpochSeconds());
+}
+
+void DesktopHost::showLearderBoard(const std::string& board) {
+    std::fputs(leaderboard_.text(board).c_str(), stdout);
+}
+
+void DesktopHost::androidExitApp() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void DesktopHost::getAppVersionName() {
+    engine::MainThread::post([] { callSetAppVersionName(KAVO_VERSION_NAME); });
+}
+
+void DesktopHost::loadKavoDatas() {
+    engine::MainThread::post([datas = readImportFile()] { callSetKavoSaveDatas(datas); });
+}
+
+void DesktopHost::detachCurrentThread() {}
+
+void DesktopHost::setDemoRewardedVideo(bool on) {
+    std::lock_guard lock(mutex_);
+    video_.setEnabled(on);
+}
+
+void DesktopHost::setImportFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    importFile_ = path;
+}
+
+void DesktopHost::update(float dt) {
+    std::lock_guard lock(mutex_);
+    if (!video_.advance(dt)) return;
+    engine::MainThread::post([] {
+        callSetGetRewardStarAnime();
+        callShowGetRewardStarAnime();
+    });
+}
+
+DesktopHost::Share DesktopHost::lastShare() const {
+    std::lock_guard lock(mutex_);
+    return lastShare_;
+}
+
+std::vector<ScheduledNotification> DesktopHost::listNotifications() const {
+    return notifications_.list();
+}
+
+std::string DesktopHost::leaderboardText() const {
+    return leaderboard_.text();
+}
+
+void DesktopHost::openPage(const std::optional<std::string>& url) {
+    if (url) SDL_OpenURL(url->c_str());
+}
+
+std::string DesktopHost::readImportFile() const {
+    std::lock_guard lock(mutex_);
+    if (importFile_.empty()) return {};
+    return AtomicFile::read(importFile_, kMaxImportBytes).value_or(std::string{});
+}
+
+}  // namespace host
