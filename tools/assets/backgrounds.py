@@ -82,12 +82,15 @@ def _forest(r):
 
 
 def _sakura(r):
-    petals = "".join(f'<ellipse cx="{r.uniform(0, W):.0f}" cy="{r.uniform(0, H):.0f}" rx="{r.uniform(12, 24):.0f}" '
-                     f'ry="{r.uniform(7, 12):.0f}" transform="rotate({r.uniform(0, 180):.0f})" fill="#ffb3cb" '
-                     f'opacity="{r.uniform(.4, .8):.2f}"/>' for _ in range(60))
-    blossoms = "".join(f'<circle cx="{x}" cy="{y}" r="{s}" fill="#ffd0df"/>' for x, y, s in
-                       ((120, 180, 200), (330, 90, 160), (1150, 260, 190), (980, 100, 150)))
-    return blossoms + petals + _hills(H * .7, "#ffe9f0", 40, 1.0, 2)
+    petals = []
+    for _ in range(60):
+        x, y, a = r.uniform(0, W), r.uniform(0, H * .8), r.uniform(0, 180)
+        petals.append(f'<ellipse cx="{x:.0f}" cy="{y:.0f}" rx="{r.uniform(18, 30):.0f}" ry="{r.uniform(10, 15):.0f}" '
+                      f'transform="rotate({a:.0f} {x:.0f} {y:.0f})" fill="#ff9fbd" opacity="{r.uniform(.45, .8):.2f}"/>')
+    blossoms = "".join(f'<circle cx="{x}" cy="{y}" r="{s}" fill="#ffb8cf" opacity=".8"/>' for x, y, s in
+                       ((120, 180, 200), (330, 60, 160), (1150, 260, 190), (980, 80, 150)))
+    branch = '<path d="M-20,380 Q300,300 520,120 M1300,520 Q1050,420 900,200" fill="none" stroke="#b07a6a" stroke-width="26" stroke-linecap="round"/>'
+    return branch + blossoms + "".join(petals) + _hills(H * .7, "#ffe9f0", 40, 1.0, 2)
 
 
 def _desert(r):
@@ -128,10 +131,10 @@ def _confetti(r):
     for _ in range(90):
         x, y, c, a = r.uniform(0, W), r.uniform(0, H), r.choice(cols), r.uniform(0, 180)
         if r.random() < .5:
-            bits.append(f'<rect x="{x:.0f}" y="{y:.0f}" width="34" height="14" rx="7" fill="{c}" opacity=".55" '
+            bits.append(f'<rect x="{x:.0f}" y="{y:.0f}" width="60" height="24" rx="12" fill="{c}" opacity=".55" '
                         f'transform="rotate({a:.0f} {x:.0f} {y:.0f})"/>')
         else:
-            bits.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="12" fill="{c}" opacity=".5"/>')
+            bits.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="20" fill="{c}" opacity=".5"/>')
     return "".join(bits)
 
 
