@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Loopback HTTPS (and plain HTTP) server for the HTTP client tests.
 
-Prints "<https port> <http port>" once both listen, then serves until its standard input closes (the test
+Prints "<https port> <http port> <silent port>" once all listen (the silent port accepts connections and
+never says a word, not even a TLS handshake), then serves until its standard input closes (the test
 process ended, however it ended), SIGTERM, or --lifetime seconds pass.
 """
 import argparse
 import http.server
 import os
 import re
+import socket
 import ssl
 import sys
 import threading
@@ -92,6 +94,13 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # Clients that abort (time-outs, size limits, refused certificates) are expected here.
 
 
+def hold_silent_connections(listener):
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+
+
 def watch_stdin():
     sys.stdin.buffer.read()
     stop.set()
@@ -110,8 +119,10 @@ def main():
     for name, server in servers.items():
         ports[name] = server.server_address[1]
         threading.Thread(target=server.serve_forever, daemon=True).start()
+    silent = socket.create_server(("127.0.0.1", 0))
+    threading.Thread(target=hold_silent_connections, args=(silent,), daemon=True).start()
     threading.Thread(target=watch_stdin, daemon=True).start()
-    print(ports["https"], ports["http"], flush=True)
+    print(ports["https"], ports["http"], silent.getsockname()[1], flush=True)
     stop.wait(args.lifetime)
     os._exit(0)
 

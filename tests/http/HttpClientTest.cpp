@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return request;
                     },
                     "timed out"},
+        FailureCase{"silentServerHitsConnectTimeout",
+                    [](const HttpsTestServer& s) {
+                        engine::HttpRequest request = withUrl(s, s.silentUrl("/ok"));
+                        request.connectTimeout = 300ms;
+                        return request;
+                    },
+                    "timeout"},
         FailureCase{"untrustedCertificate",
                     [](const HttpsTestServer& s) {
                         engine::HttpRequest request = trustedRequest(s, "/ok");

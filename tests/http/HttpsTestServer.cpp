@@ -77,6 +77,10 @@ std::string HttpsTestServer::httpUrl(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
 }
 
+std::string HttpsTestServer::silentUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(silentPort_) + path;
+}
+
 bool HttpsTestServer::makeCertificate() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -147,7 +151,7 @@ bool HttpsTestServer::readPorts() {
         }
         line.append(chunk, size_t(got));
     }
-    if (std::sscanf(line.c_str(), "%d %d", &httpsPort_, &httpPort_) != 2) {
+    if (std::sscanf(line.c_str(), "%d %d %d", &httpsPort_, &httpPort_, &silentPort_) != 3) {
         error_ = "unexpected server output: " + line;
         return false;
     }

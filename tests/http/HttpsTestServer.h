@@ -14,7 +14,7 @@ class HttpsTestServer {
     HttpsTestServer(const HttpsTestServer&) = delete;
     HttpsTestServer& operator=(const HttpsTestServer&) = delete;
 
-    /// True when the server listens on both ports.
+    /// True when the server listens on all its ports.
     bool started() const { return error_.empty(); }
     /// Why the server did not start.
     const std::string& error() const { return error_; }
@@ -22,6 +22,8 @@ class HttpsTestServer {
     std::string httpsUrl(const std::string& path) const;
     /// http://127.0.0.1:<port> followed by `path`.
     std::string httpUrl(const std::string& path) const;
+    /// https://127.0.0.1:<port> followed by `path`, on a port that accepts connections and never answers.
+    std::string silentUrl(const std::string& path) const;
     /// The PEM file of the server's certificate, to trust it as the only CA.
     std::string caFile() const { return directory_ + "/cert.pem"; }
 
@@ -37,4 +39,5 @@ class HttpsTestServer {
     int stdoutFd_ = -1;
     int httpsPort_ = 0;
     int httpPort_ = 0;
+    int silentPort_ = 0;
 };
