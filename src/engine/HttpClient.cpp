@@ -18,6 +18,7 @@ namespace {
 constexpr long kMaxRedirects = 3;
 constexpr int kIdlePollMs = 1000;
 
+// Never undone: clients come and go at any time, and the process end frees what curl holds.
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -38,11 +39,20 @@ bool hasAllowedScheme(const std::string& url) {
     return isHttps(url) || hasScheme(url, "http://");
 }
 
+// curl reads 0 as "no limit", so a zero or negative time-out is taken as the shortest one instead.
+long positiveMillis(std::chrono::milliseconds timeout) {
+    return std::max<long>(1, static_cast<long>(timeout.count()));
+}
+
+void deliver(HttpClient::Completion done, HttpResponse response) {
+    MainThread::post([done = std::move(done), response = std::move(response)] { done(response); });
+}
+
 void postFailure(HttpClient::Completion done, std::string error, std::string tag) {
     HttpResponse response;
     response.error = std::move(error);
     response.tag = std::move(tag);
-    MainThread::post([done = std::move(done), response = std::move(response)] { done(response); });
+    deliver(std::move(done), std::move(response));
 }
 
 }  // namespace
@@ -85,9 +95,9 @@ struct HttpClient::Transfer {
             curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count())) ==
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, positiveMillis(request.connectTimeout)) ==
                 CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.totalTimeout.count())) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, positiveMillis(request.totalTimeout)) == CURLE_OK &&
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes)) == CURLE_OK &&
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK &&
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
@@ -216,8 +226,7 @@ void HttpClient::finish(void* easy, int result) {
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     active_.erase(it);
     curl_multi_remove_handle(multi_, easy);
-    HttpResponse response = transfer->result(static_cast<CURLcode>(result));
-    MainThread::post([done = std::move(transfer->done), response = std::move(response)] { done(response); });
+    deliver(std::move(transfer->done), transfer->result(static_cast<CURLcode>(result)));
 }
 
 }  // namespace engine

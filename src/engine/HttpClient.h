@@ -17,9 +17,9 @@ namespace engine {
 struct HttpRequest {
     /// Address to fetch; only http:// and https:// are accepted.
     std::string url;
-    /// Longest time to establish the connection, TLS handshake included.
+    /// Longest time to establish the connection, TLS handshake included; at least 1 ms.
     std::chrono::milliseconds connectTimeout{10000};
-    /// Longest time for the whole transfer, redirects included.
+    /// Longest time for the whole transfer, redirects included; at least 1 ms.
     std::chrono::milliseconds totalTimeout{30000};
     /// Largest body accepted; a larger one aborts the transfer.
     std::size_t maxBodyBytes = 4 * 1024 * 1024;

@@ -172,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return request;
                     },
                     "timed out"},
+        FailureCase{"zeroTimeoutsStillEndTheWait",
+                    [](const HttpsTestServer& s) {
+                        engine::HttpRequest request = trustedRequest(s, "/hang");
+                        request.connectTimeout = 0ms;
+                        request.totalTimeout = 0ms;
+                        return request;
+                    },
+                    "time"},
         FailureCase{"silentServerHitsConnectTimeout",
                     [](const HttpsTestServer& s) {
                         engine::HttpRequest request = withUrl(s, s.silentUrl("/ok"));
