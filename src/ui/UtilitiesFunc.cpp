@@ -1,0 +1,162 @@
+#include "ui/UtilitiesFunc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+#include "app/LocalizedString.h"
+#include "engine/AudioPlayer.h"
+
+namespace {
+
+std::function<uint32_t()>& randomSource() {
+    static std::function<uint32_t()> source;
+    return source;
+}
+
+uint32_t nextRandom() {
+    if (randomSource()) return randomSource()();
+    // The system's self-seeding source; the game never seeds it.
+    static std::random_device device;
+    return device();
+}
+
+std::string twoDigits(int value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+int UtilitiesFunc::iRandom(int a, int b) {
+    if (a > b) std::swap(a, b);
+    uint32_t span = static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + 1u;
+    uint32_t r = nextRandom();
+    // A span of 2^32 wraps to 0: every value is in range.
+    return static_cast<int>(static_cast<uint32_t>(a) + (span == 0 ? r : r % span));
+}
+
+long UtilitiesFunc::lRandom(long a, long b) {
+    if (a > b) std::swap(a, b);
+    auto r = static_cast<int64_t>(nextRandom());
+    return static_cast<long>(a + r % (static_cast<int64_t>(b) - a + 1));
+}
+
+float UtilitiesFunc::fRandom(float a, float b) {
+    auto low = static_cast<long>(static_cast<int64_t>(a * 10000));
+    auto high = static_cast<long>(static_cast<int64_t>(b * 10000));
+    return static_cast<float>(lRandom(low, high)) / 10000.f;
+}
+
+int UtilitiesFunc::getOtherIndex(int excluded, int count) {
+    std::vector<int> others;
+    for (int i = 0; i < count; ++i)
+        if (i != excluded) others.push_back(i);
+    if (others.empty()) return 0;
+    return others[static_cast<size_t>(lRandom(0, static_cast<long>(others.size()) - 1))];
+}
+
+void UtilitiesFunc::setRandomSourceForTests(std::function<uint32_t()> source) { randomSource() = std::move(source); }
+
+long UtilitiesFunc::getNowSecond() {
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string UtilitiesFunc::getYYYYMMDDhhmmss(int seconds) {
+    std::time_t t = seconds;
+    std::tm local{};
+    localtime_r(&t, &local);
+    return std::to_string(local.tm_year + 1900) + twoDigits(local.tm_mon + 1) + twoDigits(local.tm_mday) +
+           twoDigits(local.tm_hour) + twoDigits(local.tm_min) + twoDigits(local.tm_sec);
+}
+
+std::string UtilitiesFunc::getTimeBefore(int seconds) { return getTimeBefore(seconds, getNowSecond()); }
+
+std::string UtilitiesFunc::getTimeBefore(int seconds, long now) {
+    auto d = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(seconds));
+    if (d <= 59) return LocalizedString("date.justnow", "date.justnow");
+    // Each unit is the truncated quotient of the one before; a month is 30 days, a year 12 months.
+    struct Unit {
+        int divisor, limit;
+        const char* one;
+        const char* many;
+    };
+    static constexpr Unit kUnits[] = {{60, 59, "date.minuteago.format", "date.minutesago.format"},
+                                      {60, 23, "date.hourago.format", "date.hoursago.format"},
+                                      {24, 29, "date.dayago.format", "date.daysago.format"},
+                                      {30, 11, "date.monthago.format", "date.monthsago.format"},
+                                      {12, INT_MAX, "date.yearago.format", "date.yearsago.format"}};
+    int value = d;
+    for (const Unit& unit : kUnits) {
+        value /= unit.divisor;
+        if (value == 1) return formatLocalized(unit.one, 1);
+        if (value <= unit.limit) return formatLocalized(unit.many, value);
+    }
+    return formatLocalized("date.yearsago.format", value);
+}
+
+std::string UtilitiesFunc::intToString(int value) { return std::to_string(value); }
+
+int UtilitiesFunc::charToInt(char c) { return c - '0'; }
+
+std::string UtilitiesFunc::yennToCR(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> UtilitiesFunc::split(const std::string& text, char delimiter) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t at = text.find(delimiter, start);
+        if (at == std::string::npos) at = text.size();
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return out;
+}
+
+bool UtilitiesFunc::compareString(const std::string& a, const std::string& b) { return a == b; }
+
+int UtilitiesFunc::stoi(const std::string& text, std::size_t* index, int base) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(begin, &end, base);
+    if (index) *index = static_cast<std::size_t>(end - begin);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+float UtilitiesFunc::stof(const std::string& text, std::size_t* index) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    float value = std::strtof(begin, &end);
+    if (index) *index = static_cast<std::size_t>(end - begin);
+    return value;
+}
+
+void UtilitiesFunc::playBgm(const std::string& file, bool enabled) {
+    auto& audio = engine::AudioPlayer::instance();
+    if (!enabled || audio.isBackgroundMusicPlaying()) return;
+    audio.playBackgroundMusic(file, true);
+}
+
+void UtilitiesFunc::stopBgm(bool enabled) {
+    auto& audio = engine::AudioPlayer::instance();
+    if (enabled && audio.isBackgroundMusicPlaying()) audio.stopBackgroundMusic(false);
+}
+
+void UtilitiesFunc::playSe(const std::string& file, bool enabled) {
+    if (enabled) engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}

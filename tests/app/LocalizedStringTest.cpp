@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/LocalizedString.h"
+
+namespace {
+
+class Strings : public OwnStringTable {};
+
+TEST_F(Strings, ParsesTheUsualLinesAndTheOddOnesByTheFileRules) {
+    writeTable(
+        "\"Menu01\" = \"Number order\";\n"
+        "\"A\" = \"x=y\";\n"          // pieces after the second are dropped
+        "\"B\" = \"\";\n"             // an empty text leaves one piece: ignored
+        "\"Dup\" = \"first\";\n\"Dup\" = \"second\";\n"
+        "  'Quoted' = 'single quotes'  ;\n"
+        "\"Line\" = \"two\\nlines\";\n"  // no escapes are interpreted
+        "tail without semicolon");
+    EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Number order");
+    EXPECT_STREQ(LocalizedString("A", "A"), "x");
+    EXPECT_STREQ(LocalizedString("Dup", "Dup"), "first");
+    EXPECT_STREQ(LocalizedString("Quoted", "Quoted"), "single quotes");
+    EXPECT_STREQ(LocalizedString("Line", "Line"), "two\\nlines");
+    const char* fallback = "B";
+    EXPECT_EQ(LocalizedString("B", fallback), fallback);
+    const char* absent = "Absent";
+    EXPECT_EQ(LocalizedString("Absent", absent), absent);  // the fallback pointer itself
+}
+
+TEST_F(Strings, AMissingTableGivesFallbacksAndIsTriedAgainOnEveryCall) {
+    EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Menu01");
+    writeTable("\"Menu01\" = \"Later\";");
+    EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Later");
+}
+
+TEST_F(Strings, BrokenTablesNeverCrashAndGiveFallbacks) {
+    for (const std::string& text : {std::string(""), std::string("\xff\xfe\x00garbage", 10), std::string(";;;;===;"),
+                                    std::string("\"unterminated = \"text"), std::string(100000, '=')}) {
+        resetLocalizedStringTable();
+        writeTable(text);
+        EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Menu01");
+    }
+}
+
+TEST_F(Strings, TheDeviceLanguageChoosesTheFolder) {
+    writeTable("\"Hello\" = \"Hello\";");
+    writeTable("\"Hello\" = \"こんにちは\";", "ja.lproj");
+    writeTable("\"Hello\" = \"你好\";", "zh-Hans.lproj");
+    writeTable("\"Hello\" = \"您好\";", "zh-Hant.lproj");
+    struct Case {
+        const char* locale;
+        const char* folder;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ja_JP.UTF-8", "ja.lproj", "こんにちは"}, Case{"zh_TW", "zh-Hant.lproj", "您好"},
+                          Case{"zh-Hant-HK", "zh-Hant.lproj", "您好"}, Case{"zh_CN", "zh-Hans.lproj", "你好"},
+                          Case{"fr_FR", "en.lproj", "Hello"}}) {
+        engine::DeviceLanguage::setOverride(c.locale);
+        engine::FileUtils::instance().setSearchPaths({});
+        resetLocalizedStringTable();
+        EXPECT_EQ(localizedFolderForDevice(), c.folder) << c.locale;
+        EXPECT_STREQ(LocalizedString("Hello", "Hello"), c.text) << c.locale;
+    }
+}
+
+TEST(SplitAndTrim, FollowTheTableParsersRules) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> pieces;
+    };
+    for (const Case& c : {Case{"a,b", {"a", "b"}}, Case{"a,,b", {"a", "b"}}, Case{",a", {"a"}},
+                          Case{"a,", {"a"}}, Case{"", {}}, Case{" \"x\" , 'y' ", {"x", "y"}},
+                          Case{"a, ,b", {"a", "", "b"}}}) {
+        EXPECT_EQ(split(c.text, ','), c.pieces) << c.text;
+    }
+    EXPECT_EQ(trim(" \t\"x y\"\r\n", kLocalizedTrimCharacters), "x y");
+    EXPECT_EQ(trim("\"\"  ''", kLocalizedTrimCharacters), "");
+}
+
+TEST(FormatConversions, OnlyExactMatchesAreUsed) {
+    struct Case {
+        const char* format;
+        const char* expected;
+        bool matches;
+    };
+    for (const Case& c : {Case{"%d minutes ago", "i", true}, Case{"%d%% done", "i", true},
+                          Case{"%5.1f s", "f", true}, Case{"%s and %d", "si", true}, Case{"no conversion", "", true},
+                          Case{"%s minutes ago", "i", false}, Case{"%d %d", "i", false}, Case{"%n", "", false},
+                          Case{"%*d", "i", false}, Case{"%1$d", "i", false}, Case{"trailing %", "", false},
+                          Case{"%ld", "l", true}, Case{"%ld", "i", false}, Case{"%x", "i", false}}) {
+        EXPECT_EQ(localized::formatConversionsMatch(c.format, c.expected), c.matches) << c.format;
+    }
+}
+
+class Formats : public OwnStringTable {};
+
+TEST_F(Formats, AMismatchedTranslationShowsTheKeyInsteadOfFormattingWrongTypes) {
+    writeTable("\"good.format\" = \"%d minutes ago\";\n\"bad.format\" = \"%s minutes ago\";");
+    EXPECT_EQ(formatLocalized("good.format", 5), "5 minutes ago");
+    EXPECT_EQ(formatLocalized("bad.format", 5), "bad.format");
+    EXPECT_EQ(formatLocalized("missing.format", 5), "missing.format");
+}
+
+}  // namespace
