@@ -1,0 +1,44 @@
+#pragma once
+// The game's only door to the host application: each call reaches the host bridge of the platform.
+
+#include <string>
+
+/// Static calls to the host. Safe from the main thread; the notification calls and detachCurrentThread() are also
+/// made from the reminder worker thread.
+class NativeController {
+public:
+    static void openShareDialog(const std::string& text, const std::string& imagePath);
+    /// This app's store page.
+    static void openStoreRate();
+    /// Another package's store page.
+    static void openStore(const std::string& packageId);
+    /// The maker's store page.
+    static void openDeveloperStore();
+    /// Vibrates when `on`.
+    static void openDeviceVibration(bool on);
+    static void loadAdmobRewardVideo();
+    static void showAdmobRewardVideo();
+    /// True when a rewarded video is ready to play.
+    static bool getAdmobRewardVideoRecived();
+    /// A notification after `delay` seconds; `action` and `badge` are not passed on.
+    static void setNotification(const std::string& message, const std::string& key, int delay, int id,
+                                const std::string& action, int badge);
+    static void cancelNotification(const std::string& key, int id);
+    static void sendLearderBoard(const std::string& board, int score);
+    static void showLearderBoard(const std::string& board);
+    static void androidExit();
+    /// Asks for the version name; the host answers through the setAppVersionName entry point.
+    static void getAppVersionName();
+    /// Asks for an earlier installation's data; the host answers through the setKavoSaveDatas entry point.
+    static void loadKavoDatas();
+    /// The calling worker thread leaves the host runtime.
+    static void detachCurrentThread();
+    static bool isSafeAreaTop() { return false; }
+    static bool isSafeAreaBottom() { return false; }
+    static bool checkShareOther() { return true; }
+
+    /// Installs the game's handlers of the host's entry points (version name and import so far).
+    static void installEntryPoints();
+
+    NativeController() = delete;
+};
