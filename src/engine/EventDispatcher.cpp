@@ -20,7 +20,8 @@ struct DrawRank {
 size_t numberInDrawOrder(const Node* node, std::unordered_map<const Node*, DrawRank>& order) {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawOrder(children[i], order);
     size_t self = order.size();
     order.emplace(node, DrawRank{self, self});
     size_t last = self;
@@ -93,7 +94,8 @@ void EventDispatcher::setEnabled(bool enabled) {
 
 template <class L>
 std::vector<RefPtr<L>> EventDispatcher::listenersFrontToBack() const {
-    // Sort key: the draw rank, or for a listener asked before its descendants the rank just above its subtree.
+    // Sort key: the draw rank, or for a listener asked before its descendants the rank just above its
+    // subtree.
     struct Ranked {
         size_t rank;
         bool aboveSubtree;

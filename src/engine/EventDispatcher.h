@@ -22,9 +22,9 @@ public:
 
     /// Registers a listener ordered by its node's place in the drawn scene graph (retained).
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-    /// Like addEventListenerWithSceneGraphPriority(), but the listener is asked before the listeners of `node`'s
-    /// descendants (containers that must see touches starting on their children); when it claims and swallows a
-    /// touch, the touch still reaches those descendants, and no listener outside them.
+    /// Like addEventListenerWithSceneGraphPriority(), but the listener is asked before the listeners of
+    /// `node`'s descendants (containers that must see touches starting on their children); when it claims and
+    /// swallows a touch, the touch still reaches those descendants, and no listener outside them.
     void addEventListenerBeforeDescendants(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(const Node* node);

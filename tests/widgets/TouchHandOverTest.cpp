@@ -14,7 +14,8 @@ namespace {
 class HandOver : public WidgetFixture {
 protected:
     /// Attaches a listener to `node` that claims every touch and logs its events under `name`.
-    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool swallow, bool first = false) {
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool swallow,
+                                       bool first = false) {
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallow);
         listener->onTouchBegan = [this, name](Touch*, Event*) {

@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(driver.createView());
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
-        imageDir = std::filesystem::path(::testing::TempDir()) / ("widgets_" + std::to_string(SDL_GetTicks64()));
+        imageDir =
+            std::filesystem::path(::testing::TempDir()) / ("widgets_" + std::to_string(SDL_GetTicks64()));
         std::filesystem::create_directories(imageDir);
         engine::FileUtils::instance().addSearchPath(imageDir.string());
     }
@@ -64,7 +65,8 @@ protected:
         std::filesystem::remove_all(imageDir);
     }
 
-    /// Writes a PNG of `w` x `h` pixels whose colour at (x, y) (y from the top) is `paint(x, y)`; returns its name.
+    /// Writes a PNG of `w` x `h` pixels whose colour at (x, y) (y from the top) is `paint(x, y)`; returns its
+    /// name.
     std::string makeImage(const std::string& name, int w, int h,
                           const std::function<engine::Color4B(int, int)>& paint) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -96,7 +98,8 @@ protected:
         director->runAfterNextDraw([&] {
             SDL_GetRendererOutputSize(renderer, &w, &h);
             pixels.resize(static_cast<size_t>(w) * h * 4);
-            EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4), 0);
+            EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4),
+                      0);
         });
         director->mainLoop(0);
         return Frame(w, h, director->getRenderer()->pixelsPerUnit(), std::move(pixels));
