@@ -22,6 +22,10 @@ public:
 
     /// Registers a listener ordered by its node's place in the drawn scene graph (retained).
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// Like addEventListenerWithSceneGraphPriority(), but the listener is asked before the listeners of
+    /// `node`'s descendants (containers that must see touches starting on their children); when it claims and
+    /// swallows a touch, the touch still reaches those descendants, and no listener outside them.
+    void addEventListenerBeforeDescendants(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(const Node* node);
     void pauseEventListenersForTarget(const Node* node, bool paused);
@@ -35,17 +39,25 @@ public:
     void dispatchKey(bool pressed, KeyCode code);
     /// Cancels the touch in progress, if any.
     void cancelActiveTouch();
+    /// Gives the touch in progress to `listener` alone: every other listener that claimed it gets
+    /// onTouchCancelled and hears no more of it. Does nothing unless `listener` holds the touch.
+    void takeOverTouch(EventListenerTouchOneByOne* listener);
     /// True while a touch is down.
     bool hasActiveTouch() const { return activeTouch_.has_value(); }
 
 private:
     struct Registration {
         RefPtr<EventListener> listener;
+        bool beforeDescendants = false;
         bool removed = false;
     };
+    void add(EventListener* listener, Node* node, bool beforeDescendants);
+    bool isBeforeDescendants(const EventListener* listener) const;
     template <class L>
     std::vector<RefPtr<L>> listenersFrontToBack() const;
     void deliver(TouchPhase phase);
+    void deliverBegan(Touch& touch);
+    bool isClaimed(const EventListenerTouchOneByOne* listener) const;
     void purgeRemoved();
 
     std::vector<Registration> registrations_;

@@ -169,8 +169,8 @@ public:
     /// Resumes what pause() paused.
     void resume();
 
-    /// Draws the node and its children.
-    void visit(Renderer& renderer, const DrawContext& parent);
+    /// Draws the node and its children; containers that clip their children override it.
+    virtual void visit(Renderer& renderer, const DrawContext& parent);
     /// Draws the node's own content; the default draws nothing.
     virtual void draw(Renderer& renderer, const DrawContext& context);
 
