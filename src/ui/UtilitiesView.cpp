@@ -1,0 +1,122 @@
+#include "ui/UtilitiesView.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/NativeController.h"
+#include "engine/ActionComposite.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/DeviceLanguage.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kTwoThirds = 0.6666667f;
+constexpr float kPopShort = 0.125f;
+constexpr float kPopLong = 0.25f;
+constexpr float kFade = 0.25f;
+constexpr float kSlideEaseRate = 2.f;
+
+Size window() { return Director::getInstance()->getVisibleSize(); }
+
+/// Up to `peak` and back to 1 with opacity 255, the shared second half of both pops.
+void runPop(Node* node, float peak) {
+    node->runAction(Sequence::create(Spawn::create(ScaleTo::create(kPopShort, peak), FadeTo::create(kPopShort, 255)),
+                                     Spawn::create(ScaleTo::create(kPopLong, 1.f), FadeTo::create(kPopLong, 255))));
+}
+
+}  // namespace
+
+float UtilitiesView::fitSize1280(float x) {
+    Size w = window();
+    float aspect = w.width / w.height;
+    if (aspect > kTwoThirds) return x * w.width / 1280.f * (kTwoThirds / aspect);
+    return x * w.width / 1280.f;
+}
+
+float UtilitiesView::fitSizeReal1280(float x) { return x * window().width / 1280.f; }
+
+bool UtilitiesView::isPhoneScale() {
+    Size w = window();
+    return w.width / w.height <= 0.64f;
+}
+
+bool UtilitiesView::is_iPhoneX_scale_top() { return NativeController::isSafeAreaTop(); }
+bool UtilitiesView::is_iPhoneX_scale_bottom() { return NativeController::isSafeAreaBottom(); }
+float UtilitiesView::iPhoneX_top_height() { return is_iPhoneX_scale_top() ? fitSize1280(132) : 0.f; }
+float UtilitiesView::iPhoneX_bottom_height() { return is_iPhoneX_scale_bottom() ? fitSize1280(102) : 0.f; }
+float UtilitiesView::bannerAdHeight(bool shown) { return shown ? fitSize1280(200) : 0.f; }
+float UtilitiesView::gameTitleHeight() { return fitSize1280(200); }
+float UtilitiesView::gameVantuPadTitleHeight() { return fitSize1280(176); }
+
+std::string UtilitiesView::getCustomFont() {
+    switch (DeviceLanguage::language()) {
+        case LanguageType::Japanese:
+            return "fonts/MTLmr3m.ttf";
+        case LanguageType::ChineseSimplified:
+        case LanguageType::ChineseTraditional:
+            return "fonts/youyuan.ttf";
+        default:
+            return "fonts/ArialRoundedBold.ttf";
+    }
+}
+
+std::string UtilitiesView::getNumberFont() { return "fonts/ArialRoundedBold.ttf"; }
+
+std::string UtilitiesView::getFormatTime(float seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f ", static_cast<double>(seconds));
+    return text;
+}
+
+void UtilitiesView::popupOnAnime(Node* node) {
+    if (!node) return;
+    node->setScale(1.f);
+    node->setOpacity(0);
+    runPop(node, 1.2f);
+}
+
+void UtilitiesView::popupOnAnime(Node* node, float peak) {
+    if (!node) return;
+    node->setScale(1.f);
+    runPop(node, peak);
+}
+
+void UtilitiesView::fadeInAnime(Node* node, float fromScale) {
+    if (!node) return;
+    node->setScale(fromScale);
+    node->setOpacity(0);
+    node->runAction(Spawn::create(ScaleTo::create(kFade, 1.f), FadeTo::create(kFade, 255)));
+}
+
+void UtilitiesView::fadeOutAnime(Node* node, float toScale) {
+    if (!node) return;
+    node->setScale(1.f);
+    node->setOpacity(255);
+    node->runAction(Spawn::create(ScaleTo::create(kFade, toScale), FadeTo::create(kFade, 0)));
+}
+
+void UtilitiesView::showView(Node* node, int opacity, float duration, float delay, float dx, float dy) {
+    if (!node) return;
+    node->stopAllActions();
+    Vec2 rest = node->getPosition();
+    node->setVisible(true);
+    node->setOpacity(0);
+    node->setPosition(rest + Vec2(dx, dy));
+    auto target = static_cast<uint8_t>(std::clamp(opacity, 0, 255));
+    node->runAction(Sequence::create(
+        DelayTime::create(delay),
+        EaseOut::create(Spawn::create(FadeTo::create(duration, target), MoveTo::create(duration, rest)), kSlideEaseRate)));
+}
+
+void UtilitiesView::hideView(Node* node, float duration, float delay) {
+    if (!node) return;
+    node->stopAllActions();
+    node->runAction(Sequence::create(DelayTime::create(delay),
+                                     EaseOut::create(FadeTo::create(duration, 0), kSlideEaseRate), Hide::create()));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Design-space metrics, fonts, time text and the recurring motions of the game.
+
+#include <string>
+
+#include "engine/Types.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
+
+/// Every screen is laid out in a 1280 x 1920 portrait design space; these turn design lengths into window
+/// lengths and give the game its shared motions. Stateless.
+class UtilitiesView {
+public:
+    /// A design length in window units, scaled by min(W / 1280, H / 1920).
+    static float fitSize1280(float x);
+    /// A design length in window units, scaled by W / 1280 alone.
+    static float fitSizeReal1280(float x);
+    /// True for tall phone shapes (W / H at most 0.64).
+    static bool isPhoneScale();
+    static bool is_iPhoneX_scale_top();
+    static bool is_iPhoneX_scale_bottom();
+    /// The top safe-area band, 0 without one.
+    static float iPhoneX_top_height();
+    /// The bottom safe-area band, 0 without one.
+    static float iPhoneX_bottom_height();
+    /// The banner band kept free at the bottom when `shown`.
+    static float bannerAdHeight(bool shown);
+    /// The title bar of game and menu screens.
+    static float gameTitleHeight();
+    /// The title bar of hub screens in tablet shape.
+    static float gameVantuPadTitleHeight();
+
+    /// The font for all texts in the device language.
+    static std::string getCustomFont();
+    /// The font for times, counts and scores.
+    static std::string getNumberFont();
+    /// Seconds with three decimals and a trailing blank: "12.500 ".
+    static std::string getFormatTime(float seconds);
+
+    /// Pops a node in from transparent: to 1.2 and back to 1.0.
+    static void popupOnAnime(engine::Node* node);
+    /// Pops a node to a chosen peak scale without touching its opacity.
+    static void popupOnAnime(engine::Node* node, float peak);
+    /// Fades in while scaling from `fromScale` to 1.
+    static void fadeInAnime(engine::Node* node, float fromScale);
+    /// Fades out while scaling from 1 to `toScale`; the node stays in place, visible at opacity 0.
+    static void fadeOutAnime(engine::Node* node, float toScale);
+    /// Slides a node in from its resting place plus (dx, dy) and fades it up to `opacity`.
+    static void showView(engine::Node* node, int opacity, float duration, float delay, float dx, float dy);
+    /// Fades a node out and hides it, keeping its position.
+    static void hideView(engine::Node* node, float duration, float delay);
+
+    UtilitiesView() = delete;
+};
