@@ -46,6 +46,17 @@ void Sprite::setTexture(Texture* texture) {
     setTextureRect({0, 0, size.width, size.height});
 }
 
+bool Sprite::setTextureKeepingSize(const std::string& fileName) {
+    Texture* texture = Director::getInstance()->getTextureCache().addImage(fileName);
+    if (!texture) return false;
+    Size size = getContentSize();
+    texture_ = texture;
+    Size full = texture->getContentSize();
+    rect_ = {0, 0, full.width, full.height};
+    setContentSize(size);
+    return true;
+}
+
 void Sprite::setTextureRect(const Rect& rect) {
     rect_ = rect;
     setContentSize(rect.size);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-/// A textured or plain quad. Anchor at the centre by default.
+/// A textured or plain quad, stretched over the content size. Anchor at the centre by default.
 class Sprite : public Node {
 public:
     /// A sprite with no image: a plain rectangle of its colour, sized by setTextureRect() or setContentSize().
@@ -24,6 +24,9 @@ public:
     bool setTexture(const std::string& fileName);
     /// Replaces the texture in place and shows all of it (nullptr: plain rectangle).
     void setTexture(Texture* texture);
+    /// Shows all of another image stretched over the current content size; false (and no change) when it cannot
+    /// load.
+    bool setTextureKeepingSize(const std::string& fileName);
     Texture* getTexture() const { return texture_.get(); }
     /// Shows part of the texture (content units) and takes its size as the content size.
     void setTextureRect(const Rect& rect);

@@ -1,0 +1,97 @@
+#include "ui/UtilitiesObject.h"
+
+#include "app/AppFunc.h"
+#include "app/SaveData.h"
+#include "app/SaveKeys.h"
+#include "engine/ActionInstant.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr uint8_t kPressedOpacity = 128;
+
+std::string currentThemeImage() {
+    int theme = SaveData::loadInt(savekey::kThemeCurrent);
+    return theme <= 0 ? AppFunc::getThemeTime() : AppFunc::getThemeImage(theme - 1);
+}
+
+/// A sprite of `image`, or an empty plain sprite when the image is missing, so that screens still build.
+Sprite* imageOrPlain(const std::string& image) {
+    Sprite* sprite = Sprite::create(image);
+    return sprite ? sprite : Sprite::create();
+}
+
+void scaleTo(Sprite* sprite, float w, float h) {
+    Size size = sprite->getContentSize();
+    if (size.width > 0 && size.height > 0) sprite->setScale(w / size.width, h / size.height);
+}
+
+}  // namespace
+
+float UtilitiesObject::coverScale(float w, float h, float iw, float ih) {
+    if (iw <= 0 || ih <= 0 || h <= 0) return 1.f;
+    return w / h > iw / ih ? w / iw : h / ih;
+}
+
+Sprite* UtilitiesObject::getBackgroundSprite(float w, float h) { return getBackgroundSprite(currentThemeImage(), w, h); }
+
+Sprite* UtilitiesObject::getBackgroundSprite(const std::string& image, float w, float h) {
+    Sprite* sprite = imageOrPlain(image);
+    Size size = sprite->getContentSize();
+    sprite->setScale(coverScale(w, h, size.width, size.height));
+    sprite->setPosition(w / 2, h / 2);
+    return sprite;
+}
+
+Sprite* UtilitiesObject::createResizeSprite(const std::string& image, float w, float h) {
+    // Sprites stretch their image over their content size: a content size of w x h at scale 1 shows the image at
+    // w x h and gives menu items and hit tests the same box.
+    Sprite* sprite = imageOrPlain(image);
+    sprite->setContentSize({w, h});
+    return sprite;
+}
+
+Sprite* UtilitiesObject::createResizeSprite(const std::string& image, float w, float h, float x, float y) {
+    Sprite* sprite = imageOrPlain(image);
+    scaleTo(sprite, w, h);
+    sprite->setPosition(x, y);
+    return sprite;
+}
+
+Sprite* UtilitiesObject::createResizeSprite(Color3B color, float w, float h) {
+    Sprite* sprite = Sprite::create();
+    sprite->setTextureRect({0, 0, w, h});
+    sprite->setColor(color);
+    return sprite;
+}
+
+Sprite* UtilitiesObject::createColorRectSprite(Color3B color, float w, float h, float x, float y) {
+    Sprite* sprite = createResizeSprite(color, w, h);
+    sprite->setPosition(x, y);
+    return sprite;
+}
+
+void UtilitiesObject::replaceSprite(Sprite* sprite, const std::string& image) {
+    if (sprite) sprite->setTextureKeepingSize(image);
+}
+
+void UtilitiesObject::removeSelf(Sprite* sprite) {
+    if (sprite) sprite->runAction(RemoveSelf::create(true));
+}
+
+MenuItem* UtilitiesObject::createMenuItemSprite(const std::string& image, float w, float h, Callback callback) {
+    Sprite* normal = createResizeSprite(image, w, h);
+    Sprite* selected = createResizeSprite(image, w, h);
+    selected->setOpacity(kPressedOpacity);
+    return MenuItem::create(normal, selected, std::move(callback));
+}
+
+MenuItem* UtilitiesObject::createMenuItemSprite(Color3B color, float w, float h, Callback callback) {
+    Sprite* normal = createResizeSprite(color, w, h);
+    Sprite* selected = createResizeSprite(color, w, h);
+    selected->setOpacity(kPressedOpacity);
+    return MenuItem::create(normal, selected, std::move(callback));
+}

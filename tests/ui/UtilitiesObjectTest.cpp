@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../app/AppTestSupport.h"
+#include "app/AppFunc.h"
+#include "app/SaveData.h"
+#include "app/SaveKeys.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "ui/UtilitiesObject.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(CoverFitting, CoversTheAreaWithoutDistortion) {
+    struct Case {
+        float w, h, iw, ih, scale;
+    };
+    for (const Case& c : {Case{1280, 1920, 1280, 2272, 1.0f}, Case{1536, 2048, 1280, 2272, 1.2f},
+                          Case{540, 960, 1280, 2272, 960.f / 2272}, Case{1000, 500, 100, 100, 10.f},
+                          Case{500, 1000, 100, 100, 10.f}}) {
+        EXPECT_NEAR(UtilitiesObject::coverScale(c.w, c.h, c.iw, c.ih), c.scale, 1e-5) << c.w << "x" << c.h;
+        EXPECT_GE(c.iw * UtilitiesObject::coverScale(c.w, c.h, c.iw, c.ih), c.w - 1e-3);
+        EXPECT_GE(c.ih * UtilitiesObject::coverScale(c.w, c.h, c.iw, c.ih), c.h - 1e-3);
+    }
+}
+
+TEST(ThemeTables, NameTheImagesWithTwoDigitsAndFollowTheHour) {
+    EXPECT_EQ(AppFunc::getThemeButton(0), "theme_btn_background01.png");
+    EXPECT_EQ(AppFunc::getThemeButton(11), "theme_btn_background12.png");
+    EXPECT_EQ(AppFunc::getThemeImage(9), "background_10.png");
+    const char* expected[24] = {"04", "04", "04", "01", "01", "01", "01", "01", "01", "02", "02", "02",
+                                "02", "02", "02", "03", "03", "03", "03", "03", "03", "04", "04", "04"};
+    for (int h = 0; h < 24; ++h)
+        EXPECT_EQ(AppFunc::getThemeTimeForHour(h), std::string("background_") + expected[h] + ".png") << h;
+}
+
+class Factories : public FreshStore {
+protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        ASSERT_TRUE(driver.createView());
+        Director::getInstance()->setContentScaleFactor(1280.f / 540);
+        FileUtils::instance().setSearchPaths({});
+        FileUtils::instance().setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    HeadlessDriver driver;
+    Scene* scene = nullptr;
+};
+
+TEST_F(Factories, TheBackgroundFollowsTheCurrentTheme) {
+    SaveData::saveInt(savekey::kThemeCurrent, 5);
+    Sprite* background = UtilitiesObject::getBackgroundSprite(540, 960);
+    ASSERT_NE(background->getTexture(), nullptr);
+    EXPECT_EQ(background->getTexture(),
+              Director::getInstance()->getTextureCache().addImage(AppFunc::getThemeImage(4)));
+    EXPECT_EQ(background->getPosition(), Vec2(270, 480));
+    Size shown = background->getBoundingBox().size;
+    EXPECT_GE(shown.width, 540 - 0.01f);
+    EXPECT_GE(shown.height, 960 - 0.01f);
+    SaveData::saveInt(savekey::kThemeCurrent, 0);
+    EXPECT_EQ(UtilitiesObject::getBackgroundSprite(540, 960)->getTexture(),
+              Director::getInstance()->getTextureCache().addImage(AppFunc::getThemeTime()));
+}
+
+TEST_F(Factories, MenuButtonsShowTheSamePictureAtHalfOpacityWhilePressed) {
+    int presses = 0;
+    MenuItem* item = UtilitiesObject::createMenuItemSprite("btn_close.png", 100, 80, [&](Ref*) { ++presses; });
+    EXPECT_EQ(item->getContentSize(), Size(100, 80));
+    auto* normal = static_cast<Sprite*>(item->getNormalImage());
+    auto* selected = static_cast<Sprite*>(item->getSelectedImage());
+    EXPECT_EQ(normal->getTexture(), selected->getTexture());
+    EXPECT_EQ(normal->getOpacity(), 255);
+    EXPECT_EQ(selected->getOpacity(), 128);
+    item->activate();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(Factories, ResizedSpritesShowTheirDesignSizeAndKeepItWhenTheirImageChanges) {
+    Sprite* sprite = UtilitiesObject::createResizeSprite("btn_close.png", 120, 60);
+    EXPECT_EQ(sprite->getBoundingBox().size, Size(120, 60));
+    UtilitiesObject::replaceSprite(sprite, "badge.png");
+    EXPECT_EQ(sprite->getTexture(), Director::getInstance()->getTextureCache().addImage("badge.png"));
+    EXPECT_EQ(sprite->getBoundingBox().size, Size(120, 60));
+    Sprite* placed = UtilitiesObject::createResizeSprite("btn_close.png", 120, 60, 30, 40);
+    EXPECT_EQ(placed->getPosition(), Vec2(30, 40));
+    EXPECT_NEAR(placed->getBoundingBox().size.width, 120, 1e-3);
+    Sprite* plain = UtilitiesObject::createColorRectSprite({10, 20, 30}, 50, 25, 5, 6);
+    EXPECT_EQ(plain->getTexture(), nullptr);
+    EXPECT_EQ(plain->getBoundingBox(), Rect(5 - 25, 6 - 12.5f, 50, 25));
+    EXPECT_EQ(plain->getColor(), Color3B(10, 20, 30));
+}
+
+TEST_F(Factories, RemoveSelfTakesTheSpriteOutOnTheNextStep) {
+    Sprite* sprite = UtilitiesObject::createResizeSprite(Color3B::RED, 10, 10);
+    scene->addChild(sprite);
+    UtilitiesObject::removeSelf(sprite);
+    EXPECT_EQ(sprite->getParent(), scene);
+    driver.step();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace
