@@ -1,0 +1,30 @@
+#include "app/GameApp.h"
+
+#include "app/NativeController.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+namespace {
+constexpr float kFrameInterval = 0.016666668f;
+constexpr float kDesignWidth = 1280.f;
+}  // namespace
+
+void GameApp::initGLContextAttrs() {
+    engine::Director::getInstance()->setGLContextAttrs({8, 8, 8, 8, 24, 8});
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
+    if (!director->hasView() && !director->createView("Kavo")) return false;
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kFrameInterval);
+    director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);
+    NativeController::installEntryPoints();
+    if (engine::Scene* scene = ScreenCatalog::create(first_)) director->runWithScene(scene);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void GameApp::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }

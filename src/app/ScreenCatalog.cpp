@@ -1,0 +1,58 @@
+#include "app/ScreenCatalog.h"
+
+#include <array>
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+namespace {
+
+struct Entry {
+    ScreenId id;
+    const char* name;
+    engine::Scene* (*create)();  // nullptr: not in this build yet
+};
+
+constexpr std::array kScreens = {
+    Entry{ScreenId::Splash, "splash", nullptr},   Entry{ScreenId::MainMenu, "menu", nullptr},
+    Entry{ScreenId::Game01, "game01", nullptr},   Entry{ScreenId::Game02, "game02", nullptr},
+    Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
+    Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
+    Entry{ScreenId::Result, "result", nullptr},
+};
+
+const Entry* find(ScreenId id) {
+    for (const Entry& e : kScreens)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Scene* ScreenCatalog::create(ScreenId id) {
+    const Entry* entry = find(id);
+    return entry && entry->create ? entry->create() : nullptr;
+}
+
+void ScreenCatalog::open(ScreenId id) {
+    if (engine::Scene* scene = create(id)) engine::Director::getInstance()->replaceScene(scene);
+}
+
+ScreenId ScreenCatalog::game(int number) {
+    static constexpr ScreenId kGames[] = {ScreenId::Game01, ScreenId::Game02, ScreenId::Game03,
+                                          ScreenId::Game04, ScreenId::Game05, ScreenId::Game06};
+    return kGames[(number >= 1 && number <= 6) ? number - 1 : 0];
+}
+
+std::optional<ScreenId> ScreenCatalog::fromName(std::string_view name) {
+    for (const Entry& e : kScreens)
+        if (name == e.name) return e.id;
+    return std::nullopt;
+}
+
+std::vector<std::string> ScreenCatalog::availableNames() {
+    std::vector<std::string> names;
+    for (const Entry& e : kScreens)
+        if (e.create) names.emplace_back(e.name);
+    return names;
+}
