@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Director* director = Director::getInstance();
+    driver.drawEveryFrame(true);
     SDL_Surface* image = makeImage();
     Texture* texture = director->getTextureCache().addSurface("bench-image", image);
     SDL_FreeSurface(image);

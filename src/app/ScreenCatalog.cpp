@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "exercise/GameScene01.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Entry {
 
 constexpr std::array kScreens = {
     Entry{ScreenId::Splash, "splash", nullptr},   Entry{ScreenId::MainMenu, "menu", nullptr},
-    Entry{ScreenId::Game01, "game01", nullptr},   Entry{ScreenId::Game02, "game02", nullptr},
+    Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", nullptr},
     Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
     Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
     Entry{ScreenId::Result, "result", nullptr},
@@ -30,12 +31,16 @@ const Entry* find(ScreenId id) {
 }  // namespace
 
 engine::Scene* ScreenCatalog::create(ScreenId id) {
-    const Entry* entry = find(id);
-    return entry && entry->create ? entry->create() : nullptr;
+    return isAvailable(id) ? find(id)->create() : nullptr;
 }
 
 void ScreenCatalog::open(ScreenId id) {
     if (engine::Scene* scene = create(id)) engine::Director::getInstance()->replaceScene(scene);
+}
+
+bool ScreenCatalog::isAvailable(ScreenId id) {
+    const Entry* entry = find(id);
+    return entry && entry->create;
 }
 
 ScreenId ScreenCatalog::game(int number) {

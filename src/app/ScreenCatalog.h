@@ -20,6 +20,8 @@ public:
     static engine::Scene* create(ScreenId id);
     /// Replaces the running scene with a new one of the screen (the first scene runs without a fade).
     static void open(ScreenId id);
+    /// True when this build has the screen.
+    static bool isAvailable(ScreenId id);
     /// The screen of exercise 1..6.
     static ScreenId game(int number);
     /// The screen named on the command line ("splash", "menu", "game01".."game06", "result").

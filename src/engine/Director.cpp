@@ -186,7 +186,7 @@ void Director::mainLoop(float dt) {
     actionManager_->update(dt);
     if (frameHook_) frameHook_(dt);
     advanceTransition(dt);
-    drawFrame();
+    if (drawEveryFrame_ || !afterDraw_.empty()) drawFrame();
     AutoreleasePool::drain();
     ++totalFrames_;
 }

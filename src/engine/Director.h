@@ -101,6 +101,10 @@ public:
     /// Draw calls of the last frame.
     int getDrawCalls() const { return drawCalls_; }
 
+    /// When off, frames are drawn only when something waits for the drawn frame (runAfterNextDraw); headless runs
+    /// that only check state skip the cost of drawing. On by default.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool isDrawEveryFrame() const { return drawEveryFrame_; }
     /// Runs `fn` after the next frame is drawn, before it is presented (screen capture).
     void runAfterNextDraw(std::function<void()> fn);
 
@@ -133,6 +137,7 @@ private:
     bool animating_ = true;
     bool nextDeltaTimeZero_ = false;
     bool quitRequested_ = false;
+    bool drawEveryFrame_ = true;
     uint64_t totalFrames_ = 0;
     float lastDeltaTime_ = 0;
     int drawCalls_ = 0;

@@ -40,7 +40,10 @@ HeadlessDriver::HeadlessDriver(int width, int height) {
     options.headless = true;
     options.softwareRenderer = true;
     Director::getInstance()->setViewOptions(options);
+    Director::getInstance()->setDrawEveryFrame(false);
 }
+
+void HeadlessDriver::drawEveryFrame(bool on) { Director::getInstance()->setDrawEveryFrame(on); }
 
 HeadlessDriver::~HeadlessDriver() {
     Director::destroyInstance();

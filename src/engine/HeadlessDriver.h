@@ -26,7 +26,8 @@ struct NodeInfo {
 class HeadlessDriver {
 public:
     /// Prepares SDL's offscreen (or dummy) video and dummy audio drivers for a `width` x `height` view; the
-    /// view itself is made by the application's launch or by createView().
+    /// view itself is made by the application's launch or by createView(). Frames are drawn only when a PNG,
+    /// a capture or drawEveryFrame(true) asks for them.
     explicit HeadlessDriver(int width = 540, int height = 960);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
@@ -34,6 +35,8 @@ public:
 
     /// Creates the view directly (for engine tests without an application); false when SDL cannot.
     bool createView(const std::string& name = "headless");
+    /// Draws every frame (for draw-call counts and benchmarks) or only frames someone waits for.
+    void drawEveryFrame(bool on);
     /// Advances `frames` frames of `dt` seconds each.
     void step(int frames = 1, float dt = kFrame);
     /// Advances frames of `dt` until at least `seconds` have passed.

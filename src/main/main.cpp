@@ -1,100 +1,90 @@
-// The desktop executable: until the game's screens land, it opens a window on an engine test scene.
+// The desktop executable: reads the command line, sets up the writable and resource directories and the desktop
+// host, then runs the game.
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/ActionComposite.h"
-#include "engine/ActionEase.h"
-#include "engine/ActionInterval.h"
-#include "engine/Application.h"
+#include "app/GameApp.h"
+#include "app/LaunchOptions.h"
+#include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Layer.h"
-#include "engine/Menu.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/FileUtils.h"
+#include "engine/Scheduler.h"
+#include "host/DesktopHost.h"
+#include "host/HostBridge.h"
 
 namespace {
 
-using namespace engine;
-
-Sprite* card(Size size, Color3B color) {
-    Sprite* s = Sprite::create();
-    s->setTextureRect({0, 0, size.width, size.height});
-    s->setColor(color);
-    return s;
+std::string resourceRoot() {
+    if (const char* dir = std::getenv("KAVO_ASSET_DIR"); dir && *dir) return dir;
+    std::string base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    return base + "assets";
 }
 
-Scene* testScene() {
-    Size win = Director::getInstance()->getVisibleSize();
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create({250, 246, 238, 255}));
-    const Color3B colors[6] = {{232, 76, 61}, {243, 156, 18}, {241, 196, 15}, {46, 204, 113}, {52, 152, 219},
-                               {155, 89, 182}};
-    Menu* menu = Menu::create();
-    for (int i = 0; i < 6; ++i) {
-        Sprite* normal = card({win.width * 0.38f, win.height * 0.1f}, colors[i]);
-        Sprite* pressed = card(normal->getContentSize(), colors[i]);
-        pressed->setOpacity(128);
-        MenuItem* item = MenuItem::create(normal, pressed, [](Ref* sender) {
-            auto* node = static_cast<Node*>(sender);
-            node->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), EaseElasticOut::create(ScaleTo::create(0.6f, 1), 0.3f)));
-        });
-        item->setPosition(win.width * (i % 2 == 0 ? 0.28f : 0.72f), win.height * (0.7f - 0.14f * (i / 2)));
-        menu->addChild(item);
+void printNotifications(const host::DesktopHost& desktop) {
+    auto rows = desktop.listNotifications();
+    if (rows.empty()) std::printf("No reminders are scheduled.\n");
+    for (const auto& row : rows) {
+        std::time_t due = static_cast<std::time_t>(row.due);
+        char when[64];
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&due));
+        std::printf("%s  %s #%d  %s\n", when, row.key.c_str(), row.id, row.message.c_str());
     }
-    scene->addChild(menu);
-    DrawNode* ring = DrawNode::create();
-    for (int i = 0; i < 6; ++i) {
-        float a0 = i * 3.14159265f / 3, a1 = (i + 1) * 3.14159265f / 3;
-        Vec2 center(win.width / 2, win.height * 0.86f);
-        float r = win.width * 0.08f;
-        ring->drawSegment(center + Vec2(std::cos(a0), std::sin(a0)) * r, center + Vec2(std::cos(a1), std::sin(a1)) * r,
-                          4, Color4F(colors[i], 1));
-    }
-    scene->addChild(ring);
-    return scene;
-}
-
-class TestSceneApp : public Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        Director* director = Director::getInstance();
-        if (!director->hasView() && !director->createView("Kavo")) return false;
-        director->setAnimationInterval(1.f / 60);
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-        director->runWithScene(testScene());
-        return true;
-    }
-    void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
-};
-
-bool parseSize(const char* text, ViewOptions& options) {
-    int w = 0, h = 0;
-    if (std::sscanf(text, "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192) return false;
-    options.width = w;
-    options.height = h;
-    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ViewOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
-            if (!parseSize(argv[++i], options)) {
-                std::fprintf(stderr, "kavo: --size wants WIDTHxHEIGHT, for example 540x960\n");
-                return 2;
-            }
-        }
+    LaunchOptions options = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "kavo: %s\n%s", options.error.c_str(), LaunchOptions::usage().c_str());
+        return 2;
     }
-    Director::getInstance()->setViewOptions(options);
-    TestSceneApp app;
+    if (options.help) {
+        std::printf("%s", LaunchOptions::usage().c_str());
+        return 0;
+    }
+    auto& files = engine::FileUtils::instance();
+    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    files.setResourceRoot(resourceRoot());
+    if (!options.language.empty()) engine::DeviceLanguage::setOverride(options.language);
+
+    auto desktop = std::make_unique<host::DesktopHost>(files.writablePath());
+    if (options.listNotifications) {
+        printNotifications(*desktop);
+        return 0;
+    }
+    if (options.printLeaderboard) {
+        std::printf("%s", desktop->leaderboardText().c_str());
+        return 0;
+    }
+    desktop->setDemoRewardedVideo(options.demoRewardedVideo);
+    desktop->setImportFile(options.importFile);
+    host::DesktopHost* host = desktop.get();
+    host::setCurrentHost(std::move(desktop));
+
+    auto* director = engine::Director::getInstance();
+    engine::ViewOptions view;
+    view.width = options.width;
+    view.height = options.height;
+    view.softwareRenderer = options.softwareRenderer;
+    director->setViewOptions(view);
+    // The desktop host's simulated video runs on frame time, like everything else in the game.
+    director->getScheduler().scheduleUpdate(host, [host](float dt) { host->update(dt); }, false);
+
+    GameApp app(ScreenCatalog::isAvailable(options.firstScreen) ? options.firstScreen : ScreenId::Game01);
     int code = app.run();
-    Director::destroyInstance();
+    engine::Director::destroyInstance();
+    host::setCurrentHost(nullptr);
     return code;
 }

@@ -82,6 +82,7 @@ TEST_F(Rendering, AdditiveBlendingAddsToWhatIsBelow) {
 }
 
 TEST_F(Rendering, NodesSharingATextureAndBlendModeDrawInOneCall) {
+    driver.drawEveryFrame(true);
     std::string image = whiteImage();
     for (int i = 0; i < 50; ++i) {
         Sprite* s = Sprite::create(image);

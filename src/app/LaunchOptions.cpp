@@ -1,0 +1,75 @@
+#include "app/LaunchOptions.h"
+
+#include <cstdio>
+
+namespace {
+
+bool parseSize(const std::string& text, LaunchOptions& options) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192)
+        return false;
+    options.width = w;
+    options.height = h;
+    return true;
+}
+
+}  // namespace
+
+LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
+    LaunchOptions options;
+    for (size_t i = 0; i < args.size() && options.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 < args.size()) return args[++i];
+            options.error = arg + " needs a value";
+            return std::nullopt;
+        };
+        if (arg == "--size") {
+            if (auto v = value(); v && !parseSize(*v, options)) options.error = "--size wants WIDTHxHEIGHT, e.g. 540x960";
+        } else if (arg == "--lang") {
+            if (auto v = value()) options.language = *v;
+        } else if (arg == "--data-dir") {
+            if (auto v = value()) options.dataDir = *v;
+        } else if (arg == "--import") {
+            if (auto v = value()) options.importFile = *v;
+        } else if (arg == "--scene") {
+            if (auto v = value()) {
+                auto screen = ScreenCatalog::fromName(*v);
+                if (screen && !ScreenCatalog::isAvailable(*screen)) screen.reset();
+                if (screen)
+                    options.firstScreen = *screen;
+                else
+                    options.error = "no screen named " + *v;
+            }
+        } else if (arg == "--demo-rewarded-video") {
+            options.demoRewardedVideo = true;
+        } else if (arg == "--notifications") {
+            options.listNotifications = true;
+        } else if (arg == "--leaderboard") {
+            options.printLeaderboard = true;
+        } else if (arg == "--software") {
+            options.softwareRenderer = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            options.error = "unknown option " + arg;
+        }
+    }
+    return options;
+}
+
+std::string LaunchOptions::usage() {
+    std::string screens;
+    for (const std::string& name : ScreenCatalog::availableNames()) screens += " " + name;
+    return "usage: kavo [options]\n"
+           "  --size WxH              window size in window units (default 540x960)\n"
+           "  --lang CODE             language instead of the device's (en, ja, zh-Hans, zh-Hant)\n"
+           "  --data-dir DIR          where the game keeps its data (also $KAVO_DATA_DIR)\n"
+           "  --scene NAME            open a screen directly:" + screens + "\n"
+           "  --import FILE           data of an earlier installation for the first start\n"
+           "  --demo-rewarded-video   simulate a rewarded video\n"
+           "  --notifications         list the scheduled reminders and exit\n"
+           "  --leaderboard           print the local leaderboard and exit\n"
+           "  --software              draw with SDL's software renderer\n";
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The desktop command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ScreenCatalog.h"
+
+/// What the command line asks for; see usage().
+struct LaunchOptions {
+    int width = 540;
+    int height = 960;
+    std::string language;         ///< overrides the device language
+    std::string dataDir;          ///< overrides the writable directory
+    std::string importFile;       ///< an earlier installation's data for the host to hand over
+    bool demoRewardedVideo = false;
+    bool listNotifications = false;
+    bool printLeaderboard = false;
+    bool softwareRenderer = false;
+    bool help = false;
+    ScreenId firstScreen = ScreenId::Splash;
+    std::string error;            ///< set when the command line cannot be used
+
+    /// Parses the arguments after the program name.
+    static LaunchOptions parse(const std::vector<std::string>& args);
+    /// The text of --help.
+    static std::string usage();
+};

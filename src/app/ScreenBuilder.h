@@ -1,0 +1,18 @@
+#pragma once
+// The one way every screen is built: an empty scene holding exactly one layer of the screen's class.
+
+#include "engine/Scene.h"
+
+/// Creates a scene with a new T layer whose init() succeeded; the scene is empty when init() fails.
+template <class T>
+engine::Scene* buildScreenScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = new T();
+    if (layer->init()) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        delete layer;
+    }
+    return scene;
+}
