@@ -252,6 +252,16 @@ TEST_F(Membership, ReplacingANodesBodyDetachesTheOldOne) {
     EXPECT_EQ(world->getBodies(), std::vector<PhysicsBody*>{fresh});
 }
 
+TEST_F(Membership, BodyKeptBeyondItsSceneIsLeftOutOfTheDestroyedWorld) {
+    RefPtr<PhysicsBody> kept = addCircle({270, 500}, 10.f)->getPhysicsBody();
+    RefPtr<Node> keptNode = addStaticBox({270, 100}, {200, 40});
+    Director::getInstance()->replaceScene(Scene::createWithPhysics());
+    driver.stepSeconds(0.5f);
+    EXPECT_EQ(kept->getWorld(), nullptr);
+    EXPECT_EQ(keptNode->getPhysicsBody()->getWorld(), nullptr);
+    keptNode->setPhysicsBody(nullptr);
+}
+
 TEST_F(Membership, SceneWithoutPhysicsKeepsBodiesOutOfAnyWorld) {
     Scene* plain = Scene::create();
     EXPECT_EQ(plain->getPhysicsWorld(), nullptr);
