@@ -147,6 +147,25 @@ TEST_F(Impulse, OnAStaticBodyMovesNothing) {
     EXPECT_EQ(box->getPosition(), Vec2(270, 480));
 }
 
+class SlidingDisk : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+
+// A disk launched sliding along the ground settles into rolling at 2/3 of its speed (solid disk, I = m r^2 /
+// 2), whether its mass comes from density or is set: a set mass scales the rotational inertia with it.
+TEST_P(SlidingDisk, SettlesIntoRollingAtTwoThirdsOfItsSpeed) {
+    addStaticBox({270, 50}, {5000, 100}, nullptr, 1.f);
+    Node* disk = addCircle({100, 120}, 20.f, {1.f, 0.f, 1.f});
+    PhysicsBody* body = disk->getPhysicsBody();
+    if (GetParam() > 0) body->setMass(GetParam());
+    driver.stepSeconds(0.5f);
+    body->setVelocity({150, 0});
+    driver.stepSeconds(1.5f);
+    EXPECT_NEAR(body->getVelocity().x, 100.f, 2.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, SlidingDisk, ::testing::Values(0.f, 1.f, 50.f), [](const auto& info) {
+    return "mass" + std::to_string(static_cast<int>(info.param));
+});
+
 struct FilterCase {
     std::string name;
     uint32_t boxCategory;
