@@ -4,6 +4,7 @@
 #include "engine/Application.h"
 #include "engine/EventDispatcher.h"
 #include "engine/MainThread.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -184,6 +185,7 @@ void Director::mainLoop(float dt) {
     lastDeltaTime_ = dt;
     scheduler_->update(dt);
     actionManager_->update(dt);
+    if (PhysicsWorld* world = runningScene_ ? runningScene_->getPhysicsWorld() : nullptr) world->step(dt);
     if (frameHook_) frameHook_(dt);
     advanceTransition(dt);
     if (drawEveryFrame_ || !afterDraw_.empty()) drawFrame();

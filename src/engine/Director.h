@@ -108,7 +108,7 @@ public:
     /// Runs `fn` after the next frame is drawn, before it is presented (screen capture).
     void runAfterNextDraw(std::function<void()> fn);
 
-    /// Called with each frame's dt after actions, before the transition (physics worlds step here).
+    /// Called with each frame's dt after actions and the running scene's physics step, before the transition.
     void setFrameHook(std::function<void(float)> hook) { frameHook_ = std::move(hook); }
 
     Scheduler& getScheduler() { return *scheduler_; }

@@ -7,6 +7,8 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/PhysicsBody.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -41,6 +43,7 @@ Node::~Node() {
         director().getScheduler().unscheduleAllForTarget(this);
         director().getEventDispatcher().removeEventListenersForTarget(this);
     }
+    setPhysicsBody(nullptr);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -232,9 +235,31 @@ Rect Node::getBoundingBox() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    RefPtr<PhysicsBody> keep(body);  // its other node may hold the only reference
+    if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
+    if (physicsBody_) {
+        physicsBody_->leaveWorld();
+        physicsBody_->setNode(nullptr);
+        physicsBody_->release();
+    }
+    physicsBody_ = body;
+    if (!body) return;
+    body->retain();
+    body->setNode(this);
+    if (running_) enterPhysicsWorld();
+}
+
+void Node::enterPhysicsWorld() {
+    Scene* scene = getScene();
+    if (PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr) world->addBody(physicsBody_);
+}
+
 void Node::onEnter() {
     running_ = true;
     resume();
+    if (physicsBody_) enterPhysicsWorld();
     // Children may add or remove siblings in their callbacks: walk a retained snapshot.
     std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
     for (auto& child : snapshot)
@@ -256,6 +281,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running_ = false;
+    if (physicsBody_) physicsBody_->leaveWorld();
     std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
     for (auto& child : snapshot)
         if (child->parent_ == this) child->onExit();

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Action;
+class PhysicsBody;
 class Renderer;
 class Scene;
 
@@ -174,6 +175,11 @@ public:
     /// Draws the node's own content; the default draws nothing.
     virtual void draw(Renderer& renderer, const DrawContext& context);
 
+    /// Gives the node a body (retained; nullptr removes it); it joins the physics world of the node's scene
+    /// while the node is running.
+    void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+
     /// The node's text, for nodes that show one (labels); empty otherwise.
     virtual std::string getDescriptionText() const { return {}; }
 
@@ -189,6 +195,7 @@ private:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, bool cleanup);
     void transformChanged();
+    void enterPhysicsWorld();
 
     Vec2 position_;
     Vec2 anchor_;
@@ -212,6 +219,7 @@ private:
     bool paused_ = false;
     mutable bool transformDirty_ = true;
     mutable AffineTransform localTransform_;
+    PhysicsBody* physicsBody_ = nullptr;  // retained
 };
 
 }  // namespace engine
