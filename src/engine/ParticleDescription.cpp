@@ -15,7 +15,8 @@ using tinyxml2::XMLElement;
 
 constexpr float kLarge = 1e6f;   // bound of accelerations, angles and turn rates
 constexpr float kLength = 1e5f;  // bound of speeds, radii and offsets
-constexpr float kMaxSize = 4096.f;
+// Two design screens across: larger particles only cost fill rate, and a file must not stall the frame loop.
+constexpr float kMaxSize = 1024.f;
 constexpr int kGlOne = 1;  // a destination factor of GL_ONE adds the particle to what is below
 
 /// A number setting: its key, where it lives, its range, and whether any negative value means the -1 marker.

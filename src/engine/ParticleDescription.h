@@ -35,19 +35,19 @@ struct ParticleDescription {
     /// Longest duration or life accepted (one hour).
     static constexpr float kMaxSeconds = 3600.f;
 
-    int totalParticles = 50;            ///< most particles alive at once ("maxParticles")
-    float duration = kDurationForever;  ///< seconds of emission, or kDurationForever
-    EmitterMode mode = EmitterMode::Gravity;
-    PositionType positionType = PositionType::Free;
-    float life = 1.f, lifeVar = 0.f;      ///< particle lifespan and its variance
-    float angle = 90.f, angleVar = 0.f;   ///< direction of emission
-    float speed = 100.f, speedVar = 0.f;  ///< gravity mode: start speed
-    Vec2 gravity;                         ///< gravity mode: constant acceleration
-    float radialAccel = 0.f,
-          radialAccelVar = 0.f;  ///< gravity mode: acceleration away from the emission point
-    float tangentialAccel = 0.f,
-          tangentialAccelVar = 0.f;  ///< gravity mode: acceleration across the radial one
-    Vec2 posVar;                     ///< half extent of the box around the emitter in which particles appear
+    int totalParticles = 50;                         ///< most particles alive at once ("maxParticles")
+    float duration = kDurationForever;               ///< seconds of emission, or kDurationForever
+    EmitterMode mode = EmitterMode::Gravity;         ///< "emitterType": 0 gravity, 1 radius
+    PositionType positionType = PositionType::Free;  ///< "positionType": 0 free, 1 relative, 2 grouped
+    float life = 1.f, lifeVar = 0.f;                 ///< particle lifespan and its variance
+    float angle = 90.f, angleVar = 0.f;              ///< direction of emission
+    float speed = 100.f, speedVar = 0.f;             ///< gravity mode: start speed
+    Vec2 gravity;                                    ///< gravity mode: constant acceleration
+    /// Gravity mode: acceleration away from the emitter's centre, and its variance.
+    float radialAccel = 0.f, radialAccelVar = 0.f;
+    /// Gravity mode: acceleration at right angles to the radial one, and its variance.
+    float tangentialAccel = 0.f, tangentialAccelVar = 0.f;
+    Vec2 posVar;  ///< half extent of the box around the emitter in which particles appear
     float startSize = 16.f, startSizeVar = 0.f;                 ///< edge length of a particle at birth
     float endSize = kEndSizeEqualsStartSize, endSizeVar = 0.f;  ///< edge length at death
     float startSpin = 0.f, startSpinVar = 0.f;                  ///< rotation at birth (clockwise)
@@ -64,6 +64,8 @@ struct ParticleDescription {
     static ParticleDescription parsePlist(std::string_view text);
     /// Replaces non-finite numbers by their defaults and clamps every value into its range.
     void sanitize();
+    /// True when every setting is equal.
+    bool operator==(const ParticleDescription&) const = default;
 };
 
 }  // namespace engine

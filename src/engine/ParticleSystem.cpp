@@ -19,6 +19,10 @@ constexpr int kSoftDotPixels = 32;
 /// Highest emission rate accepted; more than the cap of live particles could use in one frame at 60 Hz.
 constexpr float kMaxEmissionRate = ParticleDescription::kMaxTotalParticles * 60.f;
 
+/// Most screens' worth of particle area drawn per frame; beyond it particles are skipped so that no
+/// description can make the fill rate stall the frame loop. Real effects stay far below.
+constexpr float kFillBudgetScreens = 24.f;
+
 constexpr float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.f;
 }
@@ -272,10 +276,12 @@ bool ParticleSystem::isOutsideView(Vec2 world, float size) const {
              world.y <= view.height + margin);
 }
 
-void ParticleSystem::appendQuad(const Particle& p, const DrawContext& context) {
+bool ParticleSystem::appendQuad(const Particle& p, const DrawContext& context, float& fillLeft) {
     bool relative = config_.positionType == PositionType::Relative;
     Vec2 centre = relative ? context.transform.apply(p.pos) : p.pos;
-    if (p.size <= 0 || isOutsideView(centre, p.size)) return;  // also drops non-finite positions
+    if (p.size <= 0 || isOutsideView(centre, p.size)) return false;  // also drops non-finite positions
+    if (fillLeft <= 0) return false;
+    fillLeft -= p.size * p.size;
     float half = p.size / 2;
     // Positive rotation turns clockwise on screen.
     float cosR = std::cos(radians(p.rotation)), sinR = std::sin(radians(p.rotation));
@@ -291,12 +297,16 @@ void ParticleSystem::appendQuad(const Particle& p, const DrawContext& context) {
             {relative ? context.transform.apply(corner) : corner, color, {kUv[i][0], kUv[i][1]}});
     }
     for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
+    return true;
 }
 
 void ParticleSystem::draw(Renderer& renderer, const DrawContext& context) {
     vertices_.clear();
     indices_.clear();
-    for (const Particle& p : particles_) appendQuad(p, context);
+    Size view = Director::getInstance()->getWinSize();
+    float fillLeft = kFillBudgetScreens * view.width * view.height;
+    drawnParticles_ = 0;
+    for (const Particle& p : particles_) drawnParticles_ += appendQuad(p, context, fillLeft) ? 1 : 0;
     if (indices_.empty()) return;
     renderer.addTriangles(texture_ ? texture_->sdl() : nullptr, config_.blend, vertices_.data(),
                           static_cast<int>(vertices_.size()), indices_.data(),

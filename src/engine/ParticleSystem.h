@@ -35,6 +35,8 @@ class ParticleSystem : public Node {
     bool isActive() const { return active_; }
     /// Number of live particles.
     int getParticleCount() const { return static_cast<int>(particles_.size()); }
+    /// Particles drawn in the last frame: those off screen or beyond the frame's fill budget are skipped.
+    int getDrawnParticleCount() const { return drawnParticles_; }
     /// World positions of the live particles.
     std::vector<Vec2> getParticleWorldPositions() const;
     /// The current settings.
@@ -139,7 +141,7 @@ class ParticleSystem : public Node {
     void moveParticle(Particle& p, float dt) const;
     void removeIfFinished();
     bool isOutsideView(Vec2 world, float size) const;
-    void appendQuad(const Particle& p, const DrawContext& context);
+    bool appendQuad(const Particle& p, const DrawContext& context, float& fillLeft);
     float randomMinus1To1();
 
     ParticleDescription config_;
@@ -148,6 +150,7 @@ class ParticleSystem : public Node {
     float elapsed_ = 0;
     bool active_ = true;
     bool autoRemoveOnFinish_ = false;
+    int drawnParticles_ = 0;
     RefPtr<Texture> texture_;
     std::vector<Particle> particles_;
     std::vector<Vertex> vertices_;  // reused by draw()
