@@ -33,6 +33,7 @@ class Drawing : public ParticleFixture {
 };
 
 TEST_F(Drawing, AllParticlesOfASystemTakeOneDrawCall) {
+    driver.drawEveryFrame(true);  // the figures below are taken while drawing
     for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
         ParticleDescription d;
         d.totalParticles = 300;
@@ -51,6 +52,7 @@ TEST_F(Drawing, AllParticlesOfASystemTakeOneDrawCall) {
 }
 
 TEST_F(Drawing, HugeOverlappingParticlesAreCutAtTheFillBudgetAndOffScreenOnesSkipped) {
+    driver.drawEveryFrame(true);  // the figures below are taken while drawing
     struct Case {
         const char* name;
         float size;
