@@ -1,9 +1,16 @@
 #include "ui/UtilitiesObject.h"
 
+#include <algorithm>
+
 #include "app/AppFunc.h"
 #include "app/SaveData.h"
 #include "app/SaveKeys.h"
+#include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/PhysicsBody.h"
+#include "ui/UtilitiesColor.h"
+#include "ui/UtilitiesView.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 
@@ -68,9 +75,16 @@ Sprite* UtilitiesObject::createResizeSprite(Color3B color, float w, float h) {
     return sprite;
 }
 
-Sprite* UtilitiesObject::createColorRectSprite(Color3B color, float w, float h, float x, float y) {
+Sprite* UtilitiesObject::createColorRectSprite(Color3B color, float w, float h, float x, float y, bool withBody) {
     Sprite* sprite = createResizeSprite(color, w, h);
     sprite->setPosition(x, y);
+    if (withBody) {
+        PhysicsBody* body = PhysicsBody::createBox(sprite->getContentSize());
+        body->setMass(1);
+        body->setContactTestBitmask(1);
+        body->setDynamic(false);
+        sprite->setPhysicsBody(body);
+    }
     return sprite;
 }
 
@@ -94,4 +108,37 @@ MenuItem* UtilitiesObject::createMenuItemSprite(Color3B color, float w, float h,
     Sprite* selected = createResizeSprite(color, w, h);
     selected->setOpacity(kPressedOpacity);
     return MenuItem::create(normal, selected, std::move(callback));
+}
+
+Label* UtilitiesObject::getInfoView(const std::string& text, float w, float h, float x, float y, TextHAlignment hAlign) {
+    Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), h * 0.618f, {w, h}, hAlign,
+                                        TextVAlignment::CENTER);
+    label->setPosition(x, y);
+    label->setTextColor(Color4B(UtilitiesColor::textW(), 255));
+    label->enableShadow({0, 0, 0, 255}, {0, -UtilitiesView::fitSize1280(4)},
+                        static_cast<float>(static_cast<int>(UtilitiesView::fitSize1280(2))));
+    return label;
+}
+
+namespace {
+
+/// Rise a quarter of `height` into place, hold 3 s, fade out in 0.618 s, hide and go.
+void riseStayFade(Node* node, float height, uint8_t opacity) {
+    Vec2 home = node->getPosition();
+    node->setOpacity(0);
+    node->setPosition(home - Vec2(0, 0.25f * height));
+    node->runAction(Sequence::create(Spawn::create(FadeTo::create(0.382f, opacity), MoveTo::create(0.382f, home)),
+                                     Spawn::create(FadeTo::create(3.0f, opacity), MoveTo::create(3.0f, home)),
+                                     Spawn::create(FadeTo::create(0.618f, 0), MoveTo::create(0.618f, home)),
+                                     Hide::create(), RemoveSelf::create(true)));
+}
+
+}  // namespace
+
+void UtilitiesObject::showInfoView(Label* label) {
+    if (label) riseStayFade(label, label->getDimensions().height, 255);
+}
+
+void UtilitiesObject::showInfoView(Sprite* sprite, int opacity) {
+    if (sprite) riseStayFade(sprite, sprite->getContentSize().height, static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Label.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -31,8 +32,9 @@ public:
     static engine::Sprite* createResizeSprite(const std::string& image, float w, float h, float x, float y);
     /// A plain w x h rectangle of a colour.
     static engine::Sprite* createResizeSprite(engine::Color3B color, float w, float h);
-    /// A plain rectangle at (x, y).
-    static engine::Sprite* createColorRectSprite(engine::Color3B color, float w, float h, float x, float y);
+    /// A plain rectangle at (x, y); with `withBody`, a static box body of its size (mass 1, contact test mask 1).
+    static engine::Sprite* createColorRectSprite(engine::Color3B color, float w, float h, float x, float y,
+                                                 bool withBody = false);
     /// Shows another image in the sprite, keeping its position, scale and size settings.
     static void replaceSprite(engine::Sprite* sprite, const std::string& image);
     /// Removes the sprite from its parent on the next action step, with clean-up.
@@ -42,6 +44,14 @@ public:
     static engine::MenuItem* createMenuItemSprite(const std::string& image, float w, float h, Callback callback);
     /// The same with plain rectangles of a colour.
     static engine::MenuItem* createMenuItemSprite(engine::Color3B color, float w, float h, Callback callback);
+
+    /// A notice label: white text of the custom font in a w x h box at (x, y), vertically centred, with a shadow.
+    static engine::Label* getInfoView(const std::string& text, float w, float h, float x, float y,
+                                      engine::TextHAlignment hAlign);
+    /// Rises into place, stays 3 s, fades and removes itself (4 s in all).
+    static void showInfoView(engine::Label* label);
+    /// The same motion for a notice's backing panel, fading up to `opacity`.
+    static void showInfoView(engine::Sprite* sprite, int opacity);
 
     UtilitiesObject() = delete;
 };

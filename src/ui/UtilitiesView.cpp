@@ -11,6 +11,7 @@
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
 
 using namespace engine;
 
@@ -119,4 +120,23 @@ void UtilitiesView::hideView(Node* node, float duration, float delay) {
     node->stopAllActions();
     node->runAction(Sequence::create(DelayTime::create(delay),
                                      EaseOut::create(FadeTo::create(duration, 0), kSlideEaseRate), Hide::create()));
+}
+
+ParticleSystem* UtilitiesView::particlePlayAllStar(Vec2 position) {
+    ParticleSystem* burst = ParticleSystem::create("particle_playall_star.plist");
+    if (!burst) return nullptr;
+    const Color4F gold(0.988f, 0.784f, 0.361f, 1.0f);
+    burst->setStartSize(fitSize1280(64));
+    burst->setStartSizeVar(fitSize1280(16));
+    burst->setEndSize(-1);  // as large as at the start
+    burst->setEndSizeVar(0);
+    burst->setPosition(position);
+    burst->setSpeed(fitSize1280(320));
+    burst->setSpeedVar(fitSize1280(80));
+    burst->setStartColor(gold);
+    burst->setStartColorVar({0, 0, 0, 0});
+    burst->setEndColor({gold.r, gold.g, gold.b, 0.0f});
+    burst->setEndColorVar({0, 0, 0, 0});
+    burst->setAutoRemoveOnFinish(true);
+    return burst;
 }

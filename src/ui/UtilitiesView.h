@@ -7,6 +7,7 @@
 
 namespace engine {
 class Node;
+class ParticleSystem;
 }  // namespace engine
 
 /// Every screen is laid out in a 1280 x 1920 portrait design space; these turn design lengths into window
@@ -51,6 +52,8 @@ public:
     static void showView(engine::Node* node, int opacity, float duration, float delay, float dx, float dy);
     /// Fades a node out and hides it, keeping its position.
     static void hideView(engine::Node* node, float duration, float delay);
+    /// The star burst of a completed all-games run at `position`; it removes itself when done. The caller adds it.
+    static engine::ParticleSystem* particlePlayAllStar(engine::Vec2 position);
 
     UtilitiesView() = delete;
 };

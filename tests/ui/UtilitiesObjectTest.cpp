@@ -10,6 +10,9 @@
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/MenuItem.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PhysicsBody.h"
+#include "ui/UtilitiesView.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "ui/UtilitiesObject.h"
@@ -105,6 +108,62 @@ TEST_F(Factories, RemoveSelfTakesTheSpriteOutOnTheNextStep) {
     UtilitiesObject::removeSelf(sprite);
     EXPECT_EQ(sprite->getParent(), scene);
     driver.step();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Factories, NoticesRiseStayFadeAndRemoveThemselvesEvenWhenTheyOverlap) {
+    Label* first = UtilitiesObject::getInfoView("Saved", 400, 100, 270, 480, TextHAlignment::CENTER);
+    EXPECT_EQ(first->getTextColor(), Color4B(255, 255, 255, 255));
+    EXPECT_TRUE(first->isShadowEnabled());
+    EXPECT_NEAR(first->getSystemFontSize(), 61.8f, 1e-3);
+    scene->addChild(first);
+    UtilitiesObject::showInfoView(first);
+    EXPECT_EQ(first->getPosition(), Vec2(270, 455));
+    driver.stepSeconds(1.0f);
+    Label* second = UtilitiesObject::getInfoView("Again", 400, 100, 270, 600, TextHAlignment::LEFT);
+    scene->addChild(second);
+    UtilitiesObject::showInfoView(second);
+    driver.stepSeconds(1.0f);
+    EXPECT_EQ(first->getPosition(), Vec2(270, 480));
+    EXPECT_EQ(first->getOpacity(), 255);
+    EXPECT_EQ(scene->getChildrenCount(), 2u);
+    driver.stepSeconds(2.05f);  // 4 s after the first
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    driver.stepSeconds(1.0f);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(Factories, ABackingPanelFadesUpToItsOwnOpacity) {
+    Sprite* panel = UtilitiesObject::createResizeSprite(Color3B::BLACK, 400, 100);
+    scene->addChild(panel);
+    UtilitiesObject::showInfoView(panel, 128);
+    driver.stepSeconds(1.0f);
+    EXPECT_EQ(panel->getOpacity(), 128);
+}
+
+TEST_F(Factories, ThePlatformRectangleCarriesAStaticBoxBody) {
+    Sprite* plain = UtilitiesObject::createColorRectSprite(Color3B::GRAY, 100, 300, 50, 150, false);
+    EXPECT_EQ(plain->getPhysicsBody(), nullptr);
+    Sprite* platform = UtilitiesObject::createColorRectSprite(Color3B::GRAY, 100, 300, 50, 150, true);
+    ASSERT_NE(platform->getPhysicsBody(), nullptr);
+    EXPECT_FALSE(platform->getPhysicsBody()->isDynamic());
+    EXPECT_EQ(platform->getPhysicsBody()->getContactTestBitmask(), 1u);
+}
+
+TEST_F(Factories, TheStarBurstIsGoldAtItsPlaceAndGoesAwayByItself) {
+    ParticleSystem* burst = UtilitiesView::particlePlayAllStar({270, 480});
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->getPosition(), Vec2(270, 480));
+    EXPECT_NEAR(burst->getStartSize(), UtilitiesView::fitSize1280(64), 1e-3);
+    EXPECT_NEAR(burst->getSpeed(), UtilitiesView::fitSize1280(320), 1e-3);
+    EXPECT_NEAR(burst->getEndColor().a, 0.f, 1e-6);
+    EXPECT_NEAR(burst->getStartColor().r, 0.988f, 1e-6);
+    scene->addChild(burst);
+    driver.stepSeconds(10.f, 1.f / 30);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
