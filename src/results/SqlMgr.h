@@ -20,6 +20,8 @@ public:
         float game01 = 0, game02 = 0, game03 = 0, game04 = 0, game05 = 0,
               game06 = 0;    ///< results, 0 = not played
         std::string update;  ///< local time of the run as YYYYMMDDhhmmss
+        /// Field-by-field equality.
+        friend bool operator==(const Score&, const Score&) = default;
     };
     /// One row of "tab_vantu": a finished hub play.
     struct Vantu {
@@ -27,6 +29,8 @@ public:
         int stage = 0;       ///< hub title tag
         int star = 0;        ///< stars of the play
         std::string update;  ///< local time of the play as YYYYMMDDhhmmss
+        /// Field-by-field equality.
+        friend bool operator==(const Vantu&, const Vantu&) = default;
     };
 
     /// The singleton, created on first use; it lives for the whole process.
