@@ -89,11 +89,11 @@ bool isDamageCode(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// A name beside the damaged file that no earlier damaged copy (or its journal) uses.
+// A name beside the damaged file that no earlier damaged copy uses.
 std::string asideName(const std::string& path) {
     std::string base = path + ".damaged-" + std::to_string(UtilitiesFunc::getNowSecond());
     std::string name = base;
-    for (int n = 2; std::filesystem::exists(name) || std::filesystem::exists(name + "-journal"); ++n)
+    for (int n = 2; std::filesystem::exists(name); ++n)
         name = base + "-" + std::to_string(n);
     return name;
 }
@@ -179,15 +179,11 @@ void SqlMgr::addMissingIndex() {
 }
 
 bool SqlMgr::replaceDamagedFile(const std::string& path) {
-    // The damaged file is kept for inspection, with any journal of it: a journal left beside the new file
-    // would be played back into it.
-    std::string aside = asideName(path);
+    // The damaged file is kept for inspection. Its journal or log needs no care: SQLite has already played
+    // it back or deleted it while reading the file, so nothing of it can reach the new file.
     std::error_code error;
-    std::filesystem::rename(path, aside, error);
+    std::filesystem::rename(path, asideName(path), error);
     if (error) return false;
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (std::filesystem::exists(path + suffix))
-            std::filesystem::rename(path + suffix, aside + suffix, error);
     if (openFile(path, true) != FileState::healthy) return false;
     checkedPath_ = path;
     // Both tables come back: the score table is made only on the first launch and the hub table only while

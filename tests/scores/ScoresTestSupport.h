@@ -44,12 +44,16 @@ inline std::string readFile(const std::string& path) {
 /// A writable directory and settings store of this test; no database file yet.
 class ScoreDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = freshTestDir("scores");
+    void SetUp() override { enterDir("scores"); }
+    void TearDown() override { SqlMgr::getInstance()->closeSql(); }
+
+    /// Makes a fresh directory the writable one, with a settings store of its own.
+    void enterDir(const std::string& purpose) {
+        SqlMgr::getInstance()->closeSql();
+        dir = freshTestDir(purpose);
         engine::FileUtils::instance().setWritablePath(dir);
         engine::SettingsStore::resetInstanceForTests(dir + "settings.json");
     }
-    void TearDown() override { SqlMgr::getInstance()->closeSql(); }
 
     /// The files of the directory whose names start with `prefix`.
     std::vector<std::string> filesStartingWith(const std::string& prefix) const {
