@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -72,16 +73,31 @@ void bindAll(sqlite3_stmt* statement, const Values&... values) {
     (bindValue(statement, ++index, values), ...);
 }
 
-// Cells are read as text and converted as the game converts every stored number; NULL reads as "".
+// A cell's text; NULL reads as "".
 std::string textAt(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
+
+// Numbers give what the text conversions give for their text, clamped the same way, without printing them
+// to text first (that printing is most of the cost of reading a long list). Text cells go through the text
+// conversions themselves.
 int intAt(sqlite3_stmt* statement, int column) {
-    return UtilitiesFunc::stoi(textAt(statement, column), nullptr, 10);
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+        return UtilitiesFunc::stoi(textAt(statement, column), nullptr, 10);
+    return static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(statement, column),
+                                                      std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
 }
+
 float floatAt(sqlite3_stmt* statement, int column) {
-    return UtilitiesFunc::stof(textAt(statement, column));
+    int type = sqlite3_column_type(statement, column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return UtilitiesFunc::stof(textAt(statement, column));
+    double value = sqlite3_column_double(statement, column);
+    // Beyond the float range strtof gives an infinity; a plain narrowing would be undefined.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 bool isDamageCode(int code) {
@@ -93,8 +109,7 @@ bool isDamageCode(int code) {
 std::string asideName(const std::string& path) {
     std::string base = path + ".damaged-" + std::to_string(UtilitiesFunc::getNowSecond());
     std::string name = base;
-    for (int n = 2; std::filesystem::exists(name); ++n)
-        name = base + "-" + std::to_string(n);
+    for (int n = 2; std::filesystem::exists(name); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 

@@ -27,7 +27,8 @@ std::string noise(size_t size, unsigned seed) {
 /// A score database that was damaged while the game was away; the test checks what the next open does.
 class DamagedScoreDb : public ScoreDir {
 protected:
-    /// The bytes of a sound database with `runs` all-games runs (built in this test's directory, then removed).
+    /// The bytes of a sound database with `runs` all-games runs (built in this test's directory, then
+    /// removed).
     std::string soundDatabase(int runs) {
         EXPECT_TRUE(db->openSql());
         EXPECT_TRUE(db->createTable());

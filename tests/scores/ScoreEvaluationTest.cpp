@@ -20,16 +20,19 @@ Times scaled(float factor) {
     return t;
 }
 
-SqlMgr::Score rowOf(const Times& t) { return {1, "", 0, t[0], t[1], t[2], t[3], t[4], t[5], "20250101000000"}; }
+SqlMgr::Score rowOf(const Times& t) {
+    return {1, "", 0, t[0], t[1], t[2], t[3], t[4], t[5], "20250101000000"};
+}
 
 TEST(ScoreRates, RateFallsFromOneAtTheReferenceToZeroAtThreeTimesIt) {
     struct Case {
         float time, reference, rate;
     };
-    for (const Case& c : {Case{0, 15, 0}, Case{5, 15, 1}, Case{15, 15, 1}, Case{18, 15, 0.9f}, Case{22.5f, 15, 0.75f},
-                          Case{30, 15, 0.5f}, Case{44.99f, 15, 0.000333f}, Case{45, 15, 0}, Case{90, 15, 0},
-                          Case{40, 20, 0.5f}, Case{75, 50, 0.75f}}) {
-        EXPECT_NEAR(UtilitiesFunc::getScoreRate(c.time, c.reference), c.rate, 1e-5f) << c.time << " vs " << c.reference;
+    for (const Case& c : {Case{0, 15, 0}, Case{5, 15, 1}, Case{15, 15, 1}, Case{18, 15, 0.9f},
+                          Case{22.5f, 15, 0.75f}, Case{30, 15, 0.5f}, Case{44.99f, 15, 0.000333f},
+                          Case{45, 15, 0}, Case{90, 15, 0}, Case{40, 20, 0.5f}, Case{75, 50, 0.75f}}) {
+        EXPECT_NEAR(UtilitiesFunc::getScoreRate(c.time, c.reference), c.rate, 1e-5f)
+            << c.time << " vs " << c.reference;
     }
 }
 
@@ -37,8 +40,9 @@ TEST(ScoreRates, PointRateFallsFromOneAtTheBaseToZeroAtSixTimesIt) {
     struct Case {
         float time, base, rate;
     };
-    for (const Case& c : {Case{0, 7.5f, 0}, Case{3, 7.5f, 1}, Case{7.5f, 7.5f, 1}, Case{15, 7.5f, 0.8f},
-                          Case{18, 7.5f, 0.72f}, Case{30, 7.5f, 0.4f}, Case{45, 7.5f, 0}, Case{60, 7.5f, 0}}) {
+    for (const Case& c :
+         {Case{0, 7.5f, 0}, Case{3, 7.5f, 1}, Case{7.5f, 7.5f, 1}, Case{15, 7.5f, 0.8f},
+          Case{18, 7.5f, 0.72f}, Case{30, 7.5f, 0.4f}, Case{45, 7.5f, 0}, Case{60, 7.5f, 0}}) {
         EXPECT_NEAR(UtilitiesFunc::getPointRate(c.time, c.base), c.rate, 1e-5f) << c.time << " vs " << c.base;
     }
 }
@@ -136,8 +140,8 @@ TEST(RunEvaluation, ASingleGameIsRatedByItsOwnRate) {
         float time;
         int stars;
     };
-    for (const Case& c : {Case{1, 18, 4}, Case{1, 15, 5}, Case{3, 45, 0}, Case{4, 48, 3}, Case{6, 24, 3},
-                          Case{5, 149, 1}}) {
+    for (const Case& c :
+         {Case{1, 18, 4}, Case{1, 15, 5}, Case{3, 45, 0}, Case{4, 48, 3}, Case{6, 24, 3}, Case{5, 149, 1}}) {
         Times times{};
         times[c.game - 1] = c.time;
         ScoreEvaluation run(times);

@@ -19,8 +19,9 @@
 
 /// Readable failure messages for records.
 inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {
-    *os << "{id " << s.id << ", '" << s.player << "', game " << s.gameId << ", " << s.game01 << " " << s.game02
-        << " " << s.game03 << " " << s.game04 << " " << s.game05 << " " << s.game06 << ", '" << s.update << "'}";
+    *os << "{id " << s.id << ", '" << s.player << "', game " << s.gameId << ", " << s.game01 << " "
+        << s.game02 << " " << s.game03 << " " << s.game04 << " " << s.game05 << " " << s.game06 << ", '"
+        << s.update << "'}";
 }
 inline void PrintTo(const SqlMgr::Vantu& v, std::ostream* os) {
     *os << "{id " << v.id << ", stage " << v.stage << ", star " << v.star << ", '" << v.update << "'}";
@@ -29,7 +30,8 @@ inline void PrintTo(const SqlMgr::Vantu& v, std::ostream* os) {
 /// A temporary directory of this test alone, emptied at the start.
 inline std::string freshTestDir(const std::string& purpose) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
+    std::string dir =
+        ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ using Score = SqlMgr::Score;
 using Vantu = SqlMgr::Vantu;
 
 bool insert(SqlMgr* db, const Score& s) {
-    return db->insertData(s.id, s.player, s.gameId, s.game01, s.game02, s.game03, s.game04, s.game05, s.game06,
-                          s.update);
+    return db->insertData(s.id, s.player, s.gameId, s.game01, s.game02, s.game03, s.game04, s.game05,
+                          s.game06, s.update);
 }
 
 std::vector<int> idsOf(const std::vector<Score>& rows) {
@@ -126,8 +127,10 @@ TEST_F(ScoreDir, WithoutTheTablesSelectionsAreEmptyAndWritesFail) {
 }
 
 TEST_F(OpenScoreDb, HubPlaysOfOneStageComeNewestUpdateFirst) {
-    const Vantu plays[] = {{10, 101, 2, "20250101101010"}, {20, 102, 3, "20250101101020"},
-                           {30, 101, 1, "20250102090000"}, {40, 101, 3, "20241231235959"}};
+    const Vantu plays[] = {{10, 101, 2, "20250101101010"},
+                           {20, 102, 3, "20250101101020"},
+                           {30, 101, 1, "20250102090000"},
+                           {40, 101, 3, "20241231235959"}};
     for (const Vantu& v : plays) ASSERT_TRUE(db->insertVantuData(v.id, v.stage, v.star, v.update));
     EXPECT_FALSE(db->insertVantuData(20, 103, 1, "20250103000000"));  // the same second, any stage
     EXPECT_EQ(db->selectDataByVantuStage(101), (std::vector<Vantu>{plays[2], plays[0], plays[3]}));
@@ -159,12 +162,31 @@ TEST_F(OpenScoreDb, TheFileOpensInTheSqliteToolWithTheTablesAndTheirColumns) {
     EXPECT_EQ(outputOf("sqlite3 '" + file + "' 'select * from tab_vantu'"), "43|101|3|20250101000001\n");
 }
 
+// Rows written by another tool may hold text or NULL in number columns: they read as the text conversions
+// read them, and numbers beyond the record's types are clamped as those conversions clamp.
+TEST_F(OpenScoreDb, CellsOfOtherTypesReadAsTheirTextWouldRead) {
+    ASSERT_TRUE(db->closeSql());
+    outputOf("sqlite3 '" + SqlMgr::databasePath() +
+             "' \"insert into tab_score values(1, NULL, '3x', '12.5abc', NULL, 'word', 1e300, -1e300, 7, "
+             "20250101)\";"
+             "sqlite3 '" +
+             SqlMgr::databasePath() +
+             "' \"insert into tab_score values(2, 'p', 9999999999, 0, 0, 0, 0, 0, 0, NULL)\"");
+    ASSERT_TRUE(db->openSql());
+    std::vector<Score> rows = db->selectAllData();
+    ASSERT_EQ(rows.size(), 2u);
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(rows[0], (Score{1, "", 3, 12.5f, 0, 0, inf, -inf, 7, "20250101"}));
+    EXPECT_EQ(rows[1], (Score{2, "p", std::numeric_limits<int>::max(), 0, 0, 0, 0, 0, 0, ""}));
+}
+
 TEST_F(ScoreDir, AnOlderFileWithoutTheIndexGetsIt) {
     std::string file = dir + "score.db";
-    outputOf("sqlite3 '" + file +
-             "' 'create table tab_score(columu_score_id integer primary key autoincrement, columu_player text, "
-             "columu_game_id integer, columu_game_01 real, columu_game_02 real, columu_game_03 real, "
-             "columu_game_04 real, columu_game_05 real, columu_game_06 real, columu_update text)'");
+    outputOf(
+        "sqlite3 '" + file +
+        "' 'create table tab_score(columu_score_id integer primary key autoincrement, columu_player text, "
+        "columu_game_id integer, columu_game_01 real, columu_game_02 real, columu_game_03 real, "
+        "columu_game_04 real, columu_game_05 real, columu_game_06 real, columu_update text)'");
     ASSERT_TRUE(db->openSql());
     ASSERT_TRUE(db->closeSql());
     EXPECT_EQ(outputOf("sqlite3 '" + file + "' \"select name from sqlite_master where type = 'index'\""),
