@@ -63,8 +63,8 @@ void bindValue(sqlite3_stmt* statement, int index, float value) {
     sqlite3_bind_double(statement, index, value);
 }
 void bindValue(sqlite3_stmt* statement, int index, const std::string& value) {
-    // The strings outlive the statement's run, so SQLite need not copy them.
-    sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), nullptr);
+    // SQLite keeps its own copy, so a temporary may be bound.
+    sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
 template <class... Values>
@@ -188,9 +188,9 @@ void SqlMgr::addMissingIndex() {
     Statement statement = prepare("select count(*) from sqlite_master where type = 'index' and name = ?");
     if (!statement) return;
     bindAll(statement.get(), std::string(kScoreIndexName));
+    // Without the score table this fails harmlessly.
     if (sqlite3_step(statement.get()) == SQLITE_ROW && sqlite3_column_int(statement.get(), 0) == 0)
-        sqlite3_exec(db_, kCreateScoreIndex, nullptr, nullptr,
-                     nullptr);  // fails harmlessly without the table
+        sqlite3_exec(db_, kCreateScoreIndex, nullptr, nullptr, nullptr);
 }
 
 bool SqlMgr::replaceDamagedFile(const std::string& path) {
