@@ -160,3 +160,72 @@ void UtilitiesFunc::stopBgm(bool enabled) {
 void UtilitiesFunc::playSe(const std::string& file, bool enabled) {
     if (enabled) engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
+
+// ---- Score evaluation ----
+
+float UtilitiesFunc::getRowScore(const SqlMgr::Score& score, int game) {
+    switch (game) {
+        case 1:
+            return score.game01;
+        case 2:
+            return score.game02;
+        case 3:
+            return score.game03;
+        case 4:
+            return score.game04;
+        case 5:
+            return score.game05;
+        case 6:
+            return score.game06;
+        default:
+            return 0.f;
+    }
+}
+
+int UtilitiesFunc::getGameBestScore(int game) {
+    static constexpr int kReference[] = {15, 20, 15, 30, 50, 15};
+    return game >= 1 && game <= 6 ? kReference[game - 1] : 0;
+}
+
+float UtilitiesFunc::getScoreRate(float time, float reference) {
+    if (time == 0.f) return 0.f;
+    if (time <= reference) return 1.f;
+    if (time >= 3.f * reference) return 0.f;
+    return 1.f - (time - reference) / (2.f * reference);
+}
+
+float UtilitiesFunc::getPointRate(float time, float base) {
+    if (time == 0.f) return 0.f;
+    if (time <= base) return 1.f;
+    if (time >= 6.f * base) return 0.f;
+    return 1.f - (time - base) / (5.f * base);
+}
+
+float UtilitiesFunc::getGameAllRate(const SqlMgr::Score& score) {
+    float sum = 0.f;
+    for (int g = 1; g <= 6; ++g)
+        sum += getScoreRate(getRowScore(score, g), static_cast<float>(getGameBestScore(g)));
+    return sum;
+}
+
+float UtilitiesFunc::getPointAllRate(const SqlMgr::Score& score) {
+    float sum = 0.f;
+    for (int g = 1; g <= 6; ++g)
+        sum += getPointRate(getRowScore(score, g), static_cast<float>(getGameBestScore(g)) * 0.5f);
+    return sum;
+}
+
+int UtilitiesFunc::getResultAllAge(float rateSum) {
+    return static_cast<int>(58.f - rateSum * 40.f / 6.f);
+}
+
+int UtilitiesFunc::getResultAllPoint(float pointSum) {
+    return static_cast<int>(pointSum * 999.f / 6.f);
+}
+
+std::string UtilitiesFunc::getGameTitle(int n) {
+    static constexpr const char* kTitles[] = {"Menu01", "Menu02", "Menu03",  "Menu04",
+                                              "Menu05", "Menu06", "MenuRank"};
+    const char* key = n >= 1 && n <= 7 ? kTitles[n - 1] : "MenuAll";
+    return LocalizedString(key, key);
+}

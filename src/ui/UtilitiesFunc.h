@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "results/SqlMgr.h"
+
 class UtilitiesFunc {
 public:
     /// Inclusive random int between a and b (either order): low + r mod (high - low + 1), unsigned 32-bit.
@@ -53,4 +55,25 @@ public:
     static void playSe(const std::string& file, bool enabled);
 
     UtilitiesFunc() = delete;
+
+    // ---- Score evaluation: the numbers behind stars, the radar chart, mental age and points ----
+
+    /// The stored result of game 1..6 in a recorded run; 0 for any other number.
+    static float getRowScore(const SqlMgr::Score& score, int game);
+    /// Reference result of game 1..6 (seconds; percent for game 4); 0 for any other number.
+    static int getGameBestScore(int game);
+    /// Rate in 0..1: 1 up to the reference, falling linearly to 0 at three times it; 0 for no result.
+    static float getScoreRate(float time, float reference);
+    /// Point rate in 0..1: 1 up to `base`, falling linearly to 0 at six times it; 0 for no result.
+    static float getPointRate(float time, float base);
+    /// Sum of the six rates of a recorded run, 0..6.
+    static float getGameAllRate(const SqlMgr::Score& score);
+    /// Sum of the six point rates of a recorded run (base = half the reference), 0..6.
+    static float getPointAllRate(const SqlMgr::Score& score);
+    /// Mental age in whole years for a rate sum 0..6: 58 down to 18.
+    static int getResultAllAge(float rateSum);
+    /// Points out of 999 for a point-rate sum 0..6.
+    static int getResultAllPoint(float pointSum);
+    /// Localized title: games 1..6, the results screen for 7, the all-games run for anything else.
+    static std::string getGameTitle(int n);
 };
