@@ -35,6 +35,7 @@ class TextFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(driver.createView());
+        driver.drawEveryFrame(true);  // rasterising happens while drawing: these tests count it
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
     }
