@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 
 #include "app/LocalizedString.h"
+#include "app/SaveData.h"
+#include "app/SaveKeys.h"
 #include "engine/AudioPlayer.h"
 
 namespace {
@@ -159,6 +162,44 @@ void UtilitiesFunc::stopBgm(bool enabled) {
 
 void UtilitiesFunc::playSe(const std::string& file, bool enabled) {
     if (enabled) engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+// ---- Rewards, rating and sharing ----
+
+namespace {
+constexpr long kRewardIntervalSeconds = 4 * 60 * 60;
+}
+
+bool UtilitiesFunc::checkRewardStarTime() { return checkRewardStarTime(getNowSecond()); }
+
+bool UtilitiesFunc::checkRewardStarTime(long now) {
+    auto last = static_cast<long>(SaveData::loadFloat(savekey::kRewardStarTime));
+    return now - last > kRewardIntervalSeconds - 1;
+}
+
+bool UtilitiesFunc::checkSaveRate() {
+    return compareString(SaveData::loadString(savekey::kRateVersion), SaveData::loadString(savekey::kThisVersion));
+}
+
+std::string UtilitiesFunc::getGameShareMessage() {
+    auto* db = SqlMgr::getInstance();
+    db->openSql();
+    std::vector<SqlMgr::Score> runs = db->selectAllData();
+    db->closeSql();
+    if (runs.empty()) return yennToCR(LocalizedString("ShareTitle", "ShareTitle"));
+    const SqlMgr::Score& last = runs.back();
+    if (last.gameId >= 1 && last.gameId <= 6) {
+        float time = getRowScore(last, last.gameId);
+        float rate = getScoreRate(time, static_cast<float>(getGameBestScore(last.gameId)));
+        char seconds[32], percent[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(time));
+        std::snprintf(percent, sizeof percent, "%.0f/%d", static_cast<double>(rate * 100), 100);
+        std::string title = getGameTitle(last.gameId);
+        return yennToCR(formatLocalized("ShareByGame", title.c_str(), static_cast<const char*>(seconds),
+                                        static_cast<const char*>(percent)));
+    }
+    return yennToCR(formatLocalized("ShareMessage", getResultAllPoint(getPointAllRate(last)),
+                                    getResultAllAge(getGameAllRate(last))));
 }
 
 // ---- Score evaluation ----

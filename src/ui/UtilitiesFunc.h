@@ -56,6 +56,17 @@ public:
 
     UtilitiesFunc() = delete;
 
+    // ---- Rewards, rating and sharing ----
+
+    /// True when at least four hours have passed since the last rewarded-video reward (a fresh install is due).
+    static bool checkRewardStarTime();
+    /// The same at a given moment.
+    static bool checkRewardStarTime(long now);
+    /// True when the player rated (or declined for good) the version the host reported.
+    static bool checkSaveRate();
+    /// The share text of the most recently recorded run.
+    static std::string getGameShareMessage();
+
     // ---- Score evaluation: the numbers behind stars, the radar chart, mental age and points ----
 
     /// The stored result of game 1..6 in a recorded run; 0 for any other number.
