@@ -47,7 +47,11 @@ std::vector<int> VantuNinegridPuzzle::buildRandomArray() {
 }
 
 void VantuNinegridPuzzle::createFinalPuzzleMatrix() {
-    while (!fillFinalGrid()) resetValuesToZeros(final_);
+    // Cleared first as well: the block test looks at cells not yet filled in this attempt, and values
+    // left from an earlier grid would count as conflicts there.
+    do {
+        resetValuesToZeros(final_);
+    } while (!fillFinalGrid());
 }
 
 bool VantuNinegridPuzzle::fillFinalGrid() {
