@@ -94,6 +94,31 @@ TEST_F(FullGrid, IsAlwaysValidAndFinishedWithinTheDrawLimit) {
     }
 }
 
+TEST_F(FullGrid, StartsOverOnceTheDrawLimitIsReached) {
+    // Rows 0..2 come out as 123456 / 456123 / 214365; the candidate order 5,1,2,3,4,6 then leaves row 3
+    // without a number for (3,2), and every failed attempt costs two draws. Attempt 109 brings the count
+    // to 220: the grid must start over at once, with the next draws (2,1,3,4,5,6) as its first row.
+    const std::deque<uint32_t> allFirst{0, 0, 0, 0, 0, 0};
+    const std::deque<uint32_t> failingRow3{4, 0, 0, 0, 0, 0};
+    std::deque<uint32_t> draws = allFirst;
+    for (uint32_t d : {3u, 3u, 3u, 0u, 0u, 0u}) draws.push_back(d);
+    draws.insert(draws.end(), allFirst.begin(), allFirst.end());
+    for (int attempt = 1; attempt < 109; ++attempt) {
+        draws.insert(draws.end(), failingRow3.begin(), failingRow3.end());
+        draws.insert(draws.end(), allFirst.begin(), allFirst.end());  // the extra, unused draw
+    }
+    draws.insert(draws.end(), failingRow3.begin(), failingRow3.end());
+    for (uint32_t d : {1u, 0u, 0u, 0u, 0u, 0u}) draws.push_back(d);
+    useValues(draws, 0);
+
+    Puzzle p;
+    p.setGrid(G::Large);
+    p.createFinalPuzzleMatrix();
+    EXPECT_TRUE(isCompleteValidGrid(p, p.finalMatrix()));
+    EXPECT_EQ(p.createSolvePuzzleMatrix(p.finalMatrix()).substr(0, 6), "213456");
+    EXPECT_EQ(p.generationCounter(), 6) << "one draw per row after the restart";
+}
+
 TEST_F(FullGrid, BlankingTakesPositionsOutOfTheListInDrawOrder) {
     useValues({0});  // small grid, 7 blanks
     Puzzle p;
@@ -153,6 +178,17 @@ TEST_F(Generation, EveryPuzzleIsUniqueSweepSolvableAndHasItsLevelsBlankCount) {
     }
     EXPECT_EQ(blankCountsBySize[4], (std::set<int>{7, 8, 9}));
     EXPECT_EQ(blankCountsBySize[6], (std::set<int>{13, 14, 15, 16, 17}));
+}
+
+TEST_F(Generation, LeavesPlayAsThePuzzleNotAsItsSolution) {
+    for (uint32_t seed : {3u, 4u}) {
+        useSeed(seed);
+        Puzzle p;
+        p.chooseGrid(10);
+        p.generatePuzzleMatrix();
+        EXPECT_EQ(p.playMatrix(), p.questionMatrix());
+        EXPECT_EQ(p.zeroCountOfMatrix(), p.emptyCellCount());
+    }
 }
 
 TEST_F(Generation, TheSameSeedGivesTheSamePuzzle) {
