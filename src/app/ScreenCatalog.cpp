@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/MainSplash.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "exercise/GameScene01.h"
@@ -15,7 +16,7 @@ struct Entry {
 };
 
 constexpr std::array kScreens = {
-    Entry{ScreenId::Splash, "splash", nullptr},   Entry{ScreenId::MainMenu, "menu", nullptr},
+    Entry{ScreenId::Splash, "splash", &MainSplash::createScene},   Entry{ScreenId::MainMenu, "menu", nullptr},
     Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", nullptr},
     Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
     Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
