@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "exercise/GameScene01.h"
+#include "exercise/GameScene06.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Splash, "splash", &MainSplash::createScene},   Entry{ScreenId::MainMenu, "menu", nullptr},
     Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", nullptr},
     Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
-    Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
+    Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", nullptr},
 };
 
