@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "ExerciseFixture.h"
 #include "Players.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "exercise/GameScene06.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
@@ -242,6 +245,49 @@ TEST_F(HandSigns, TheBoardSitsBetweenTheTimerRowAndTheBottomBand) {
     EXPECT_GE(order.worldBounds.minY(), card.worldBounds.maxY() - 0.5f);
     EXPECT_LE(order.worldBounds.maxY(), timerRowBottom + 0.5f);
 }
+
+// The top bar's help line and every order line must be read whole, in every language.
+class HandSignTexts : public HandSigns, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string language() const override { return GetParam(); }
+    /// The width of a one-line label's text in window units.
+    static float textWidth(const Label& label) {
+        float widest = 0;
+        for (const LabelLine& line : label.getLines())
+            widest = std::max(widest, line.widthPixels / label.getRasterScale());
+        return widest;
+    }
+};
+
+TEST_P(HandSignTexts, TheHelpLineClearsTheCloseButtonAndEachOrderFitsOnOneLine) {
+    driver.drawEveryFrame(true);  // labels lay out their text when drawn
+    openAndFadeIn(ScreenId::Game06);
+    float s = UtilitiesView::fitSize1280(1);
+    float width = Director::getInstance()->getVisibleSize().width;
+
+    auto* help = dynamic_cast<Label*>(driver.findByName("help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getLineCount(), 1) << help->getString();
+    float helpRight = width - 28 * s;  // right-aligned in a box 56 units narrower than the window
+    EXPECT_GE(helpRight - textWidth(*help), 200 * s)
+        << "\"" << help->getString() << "\" runs under the close button";
+
+    std::set<int> seen;
+    for (int answer = 0; answer < 30 && seen.size() < 3; ++answer) {
+        auto* order = dynamic_cast<Label*>(driver.findByName("order"));
+        ASSERT_NE(order, nullptr);
+        int kind = g6::shownOrder(driver);
+        ASSERT_GE(kind, 0) << "the order line shows an unknown text: " << order->getString();
+        seen.insert(kind);
+        EXPECT_EQ(order->getLineCount(), 1) << order->getString();
+        EXPECT_LE(textWidth(*order), width) << order->getString();
+        tapWrong();
+        driver.step();
+    }
+    EXPECT_EQ(seen.size(), 3u) << "every order came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HandSignTexts, ::testing::Values("en", "ja", "zh-Hans", "zh-Hant"));
 
 // Pictures of the game in play and at its "CLEAR" moment, for a person to look at. Run with
 //   build/tests/kavo_tests_exercise --gtest_also_run_disabled_tests --gtest_filter='*HandSignPictures*'
