@@ -49,9 +49,10 @@ class CardPairs : public ExerciseFixture {
     }
     int state(int card) const { return screen<GameScene02>()->stateAt(card); }
 
-    /// Turns every card over alone and back, as a player learning the board would; returns digit -> cards.
-    std::map<std::string, std::vector<int>> peekAll() {
-        std::map<std::string, std::vector<int>> where;
+    /// Turns every card over alone and back, as a player learning the board would; fills `board`.
+    void peekAll() {
+        auto& where = board;
+        where.clear();
         for (int k = 0; k < kCards; ++k) {
             tapCard(k);
             driver.step(kTurnedFully);
@@ -62,7 +63,7 @@ class CardPairs : public ExerciseFixture {
             EXPECT_TRUE(showsBack(k)) << k;
             EXPECT_EQ(shownDigit(k), "") << k;
         }
-        return where;
+        ASSERT_EQ(where.size(), 10u) << "ten digits seen";
     }
     /// Two cards with different digits, from a peeked board.
     static std::array<int, 2> twoDifferent(const std::map<std::string, std::vector<int>>& where) {
@@ -71,6 +72,7 @@ class CardPairs : public ExerciseFixture {
     }
 
     std::vector<Node*> cards, numbers;
+    std::map<std::string, std::vector<int>> board;  ///< digit -> the cards showing it
 };
 
 TEST_F(CardPairs, EveryDigitLiesFaceDownOnExactlyTwoCards) {
@@ -79,8 +81,8 @@ TEST_F(CardPairs, EveryDigitLiesFaceDownOnExactlyTwoCards) {
         EXPECT_TRUE(showsBack(k)) << k;
         EXPECT_EQ(shownDigit(k), "") << k;
     }
-    auto where = peekAll();
-    ASSERT_EQ(where.size(), 10u);
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     for (int digit = 0; digit <= 9; ++digit) {
         auto cardsOfDigit = where[std::to_string(digit)];
         ASSERT_EQ(cardsOfDigit.size(), 2u) << digit;
@@ -100,7 +102,8 @@ TEST_F(CardPairs, ACleanPlayStoresTheElapsedTimeWithinOneFrameAndVibratesForEach
         driver.step(n);
         frames += n;
     };
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     frames = kCards * 2 * (1 + kTurnedFully);  // each card: tap (one frame), turn, tap, turn
     for (auto& [digit, pair] : where) {
         tapCard(pair[0]);
@@ -124,7 +127,8 @@ TEST_F(CardPairs, ACleanPlayStoresTheElapsedTimeWithinOneFrameAndVibratesForEach
 
 TEST_F(CardPairs, TwoCardsTouchedWithinATenthOfASecondBothOpenAndTheirPairGoesUnnoticed) {
     openGame();
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     auto pair = where.begin()->second;
     int third = twoDifferent(where)[1];
     tapCard(pair[0]);
@@ -150,7 +154,8 @@ TEST_F(CardPairs, TwoCardsTouchedWithinATenthOfASecondBothOpenAndTheirPairGoesUn
 
 TEST_F(CardPairs, AMismatchStaysOpenWithoutVibrationUntilAThirdCard) {
     openGame();
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     auto [a, b] = twoDifferent(where);
     int c = std::next(where.begin(), 2)->second[0];
     tapCard(a);
@@ -169,7 +174,8 @@ TEST_F(CardPairs, AMismatchStaysOpenWithoutVibrationUntilAThirdCard) {
 
 TEST_F(CardPairs, AnOpenCardClosesOnTouchAndAPairedCardIgnoresIt) {
     openGame();
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     auto pair = where.begin()->second;
     tapCard(pair[0]);
     driver.step(kTurnedMiddle);
@@ -198,7 +204,8 @@ TEST_F(CardPairs, AnOpenCardClosesOnTouchAndAPairedCardIgnoresIt) {
 TEST_F(CardPairs, APairFoundWithVibrationOffReachesTheHostAsOff) {
     SaveData::saveBool(savekey::kPlayVib, false);
     openGame();
-    auto pair = peekAll().begin()->second;
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto pair = board.begin()->second;
     tapCard(pair[0]);
     driver.step(kTurnedMiddle);
     tapCard(pair[1]);
@@ -226,7 +233,8 @@ TEST_F(CardPairs, TapsDuringTheFadeDoNothingAndTheTimerWaitsForItsEnd) {
 TEST_F(CardPairs, TheBackKeyLeavesWithoutStoringEvenWithOnePairLeft) {
     SaveData::saveFloat(savekey::gameScore(2), 42.f);
     openGame();
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     for (auto it = where.begin(); it != std::prev(where.end()); ++it) {
         tapCard(it->second[0]);
         driver.step(kTurnedMiddle);
@@ -252,7 +260,8 @@ class CardPairsScreenshots : public CardPairs, public ::testing::WithParamInterf
 
 TEST_P(CardPairsScreenshots, DISABLED_InPlayAndAtClear) {
     openGame();
-    auto where = peekAll();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    auto& where = board;
     auto it = where.begin();
     for (int found = 0; found < 6; ++found, ++it) {
         tapCard(it->second[0]);
