@@ -18,8 +18,10 @@ struct Entry {
 
 constexpr std::array kScreens = {
     Entry{ScreenId::Splash, "splash", nullptr},   Entry{ScreenId::MainMenu, "menu", nullptr},
-    Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", &GameScene02::createScene},
-    Entry{ScreenId::Game03, "game03", &GameScene03::createScene},   Entry{ScreenId::Game04, "game04", nullptr},
+    Entry{ScreenId::Game01, "game01", &GameScene01::createScene},
+    Entry{ScreenId::Game02, "game02", &GameScene02::createScene},
+    Entry{ScreenId::Game03, "game03", &GameScene03::createScene},
+    Entry{ScreenId::Game04, "game04", nullptr},
     Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
     Entry{ScreenId::Result, "result", nullptr},
 };
