@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "exercise/GameScene02.h"
+#include "exercise/GameScene03.h"
 #include "ui/UtilitiesView.h"
 
 using namespace engine;
@@ -245,6 +246,24 @@ TEST_F(CardPairs, TheBackKeyLeavesWithoutStoringEvenWithOnePairLeft) {
     driver.pressKey(KeyCode::Back);
     driver.stepSeconds(0.5f);
     EXPECT_EQ(stored(2), 42.f);
+}
+
+TEST_F(CardPairs, InTheAllGamesRunTheColourWordGameFollowsAndOtherResultsStay) {
+    SaveData::saveInt(savekey::kSceneTag, 0);
+    SaveData::saveFloat(savekey::gameScore(1), 30.f);
+    openGame();
+    ASSERT_NO_FATAL_FAILURE(peekAll());
+    for (auto& [digit, pair] : board) {
+        tapCard(pair[0]);
+        driver.step(kTurnedMiddle);
+        tapCard(pair[1]);
+    }
+    EXPECT_GT(stored(2), 0.f);
+    EXPECT_EQ(stored(1), 30.f) << "the all-games run keeps the earlier results";
+    driver.stepSeconds(1.2f);
+    EXPECT_NE(screen<GameScene02>(), nullptr) << "CLEAR plays for 1.382 s first";
+    driver.stepSeconds(0.3f + Director::kTransitionSeconds);
+    EXPECT_NE(screen<GameScene03>(), nullptr);
 }
 
 /// Writes the board in play and at its "CLEAR" moment; run with --gtest_also_run_disabled_tests.
