@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "exercise/GameScene01.h"
+#include "exercise/GameScene02.h"
+#include "exercise/GameScene03.h"
 #include "exercise/GameScene06.h"
 
 namespace {
@@ -17,10 +19,14 @@ struct Entry {
 };
 
 constexpr std::array kScreens = {
-    Entry{ScreenId::Splash, "splash", &MainSplash::createScene},   Entry{ScreenId::MainMenu, "menu", nullptr},
-    Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", nullptr},
-    Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
-    Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
+    Entry{ScreenId::Splash, "splash", &MainSplash::createScene},
+    Entry{ScreenId::MainMenu, "menu", nullptr},
+    Entry{ScreenId::Game01, "game01", &GameScene01::createScene},
+    Entry{ScreenId::Game02, "game02", &GameScene02::createScene},
+    Entry{ScreenId::Game03, "game03", &GameScene03::createScene},
+    Entry{ScreenId::Game04, "game04", nullptr},
+    Entry{ScreenId::Game05, "game05", nullptr},
+    Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", nullptr},
 };
 

@@ -14,15 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/HeadlessDriver.h"
+#include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "exercise/GameScene03.h"
 
 namespace players {
 
@@ -46,6 +51,58 @@ inline void playGame01(engine::HeadlessDriver& driver) {
         engine::Node* label = visibleText(driver, std::to_string(number));
         ASSERT_NE(label, nullptr) << "number " << number << " is not on the board";
         driver.tapNode(label);
+        driver.step();
+    }
+}
+
+/// The nodes named `name`, ordered by tag.
+inline std::vector<engine::Node*> byTag(const engine::HeadlessDriver& driver, const std::string& name) {
+    std::vector<engine::Node*> nodes = driver.findAllByName(name);
+    std::sort(nodes.begin(), nodes.end(), [](engine::Node* a, engine::Node* b) { return a->getTag() < b->getTag(); });
+    return nodes;
+}
+
+/// Game 2: turns each card alone to learn the board, then opens the pairs one after the other.
+inline void playGame02(engine::HeadlessDriver& driver) {
+    constexpr int kTurnedMiddle = 7, kTurnedFully = 21;  // a card opens 0.1 s after its touch; a turn takes 0.3 s
+    std::vector<engine::Node*> cards = byTag(driver, "card");
+    std::vector<engine::Node*> digits = byTag(driver, "cardNumber");
+    ASSERT_EQ(cards.size(), 20u);
+    ASSERT_EQ(digits.size(), 20u);
+    std::map<std::string, std::vector<engine::Node*>> pairs;
+    for (size_t k = 0; k < cards.size(); ++k) {
+        driver.tapNode(cards[k]);
+        driver.step(kTurnedFully);
+        pairs[digits[k]->getDescriptionText()].push_back(cards[k]);
+        driver.tapNode(cards[k]);
+        driver.step(kTurnedFully);
+    }
+    ASSERT_EQ(pairs.size(), 10u) << "ten digits seen";
+    for (auto it = pairs.begin(); it != pairs.end(); ++it) {
+        ASSERT_EQ(it->second.size(), 2u) << "digit " << it->first;
+        driver.tapNode(it->second[0]);
+        driver.step(kTurnedMiddle);
+        driver.tapNode(it->second[1]);
+        if (std::next(it) != pairs.end()) driver.step(kTurnedFully);
+    }
+}
+
+/// Game 3: taps the answer that names the ink the question word is printed in.
+inline void playGame03(engine::HeadlessDriver& driver) {
+    auto sameInk = [](engine::Color4B a, engine::Color3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    for (int answer = 0; answer < 10; ++answer) {
+        auto* question = dynamic_cast<engine::Label*>(driver.findByName("question"));
+        ASSERT_NE(question, nullptr);
+        std::string inkName;
+        for (int i = 0; i < GameScene03::kColors; ++i)
+            if (sameInk(question->getTextColor(), GameScene03::getColorInk(i)))
+                inkName = LocalizedString(GameScene03::getColorText(i), "");
+        ASSERT_FALSE(inkName.empty()) << "cannot tell the ink of question " << answer + 1;
+        engine::Node* right = nullptr;
+        for (engine::Node* a : driver.findAllByName("answer"))
+            if (a->getDescriptionText() == inkName) right = a;
+        ASSERT_NE(right, nullptr) << "no answer names " << inkName;
+        driver.tapNode(right);
         driver.step();
     }
 }
@@ -132,6 +189,10 @@ inline Player playerFor(int game) {
     switch (game) {
         case 1:
             return &playGame01;
+        case 2:
+            return &playGame02;
+        case 3:
+            return &playGame03;
         case 6:
             return &playGame06;
         default:
