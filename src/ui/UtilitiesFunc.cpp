@@ -193,7 +193,8 @@ struct ReminderSection {
 };
 
 ReminderSection& reminderSection() {
-    static ReminderSection section;
+    // Never destroyed: a detached worker may still be leaving it while the process exits.
+    static ReminderSection& section = *new ReminderSection;
     return section;
 }
 
