@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "results/SqlMgr.h"
+
 /// Static functions over the hub's six titles: stage tags 101-104 are played here, link tags 201-202 only
 /// link to their store page. Texts are localized with the key as fallback; "" stands for "not this kind of
 /// tag".
@@ -92,6 +94,17 @@ class VantuUtilities {
     /// Opens the puzzle of a stage tag; any other tag does nothing. The four puzzle screens are not in this
     /// build yet, so for now no tag opens a screen.
     static void gotoVantuGame(int tag);
+
+    /// Most finished plays the hub table keeps per stage.
+    static constexpr int kMaxPlaysPerStage = 10;
+    /// A stage's finished plays, newest first; their number is the stage's play count. Opens and closes the
+    /// database; no rows when it cannot be read. Engine thread.
+    static std::vector<SqlMgr::Vantu> loadVantuPlays(int stage);
+    /// Records a play of `stage` with `star` stars that ended now, keeps the stage's ten newest plays and
+    /// returns them newest first. A play in the same second as a stored one is not recorded. Engine thread.
+    static std::vector<SqlMgr::Vantu> recordVantuPlay(int stage, int star);
+    /// The same for a play that ended at the epoch second `now`.
+    static std::vector<SqlMgr::Vantu> recordVantuPlay(int stage, int star, long now);
 
     /// True for 101-104.
     static bool isStageTag(int tag);
