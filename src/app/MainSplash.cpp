@@ -51,11 +51,13 @@ void MainSplash::prepareStoredData() {
         db->closeSql();
     }
     if (!SaveData::loadBool(savekey::kAppVantuDb)) {
-        SaveData::saveBool(savekey::kAppVantuDb, true);
+        // The flag is set only once the database could be opened, so that a start without one tries again.
         auto* db = SqlMgr::getInstance();
-        db->openSql();
-        db->createVantuTable();
-        db->closeSql();
+        if (db->openSql()) {
+            SaveData::saveBool(savekey::kAppVantuDb, true);
+            db->createVantuTable();
+            db->closeSql();
+        }
     }
 }
 
