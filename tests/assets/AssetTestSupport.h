@@ -126,4 +126,21 @@ inline std::vector<std::uint32_t> codePoints(const std::string& text) {
     return out;
 }
 
+// keys.txt: one key per line, optionally a tab and its conversions separated by blanks.
+inline std::map<std::string, std::vector<std::string>> expectedKeys() {
+    std::map<std::string, std::vector<std::string>> keys;
+    std::istringstream lines(readFile(sourceDir() / "assets" / "strings" / "keys.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        auto tab = line.find('\t');
+        std::vector<std::string> convs;
+        if (tab != std::string::npos) {
+            std::istringstream words(line.substr(tab + 1));
+            for (std::string word; words >> word;) convs.push_back(word);
+        }
+        keys[line.substr(0, tab)] = convs;
+    }
+    return keys;
+}
+
 }  // namespace asset_test

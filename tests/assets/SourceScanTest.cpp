@@ -84,3 +84,26 @@ TEST(SourceScan, EveryAssetNameInTheSourcesIsInTheManifest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every localization key written literally in the game's sources is one that the string tables define.
+TEST(SourceScan, EveryLiteralLocalizationKeyIsInTheTables) {
+    static const std::regex call(R"re((?:LocalizedString|formatLocalized)\(\s*"([^"\\]+)")re");
+    auto keys = asset_test::expectedKeys();
+    ASSERT_FALSE(keys.empty());
+    int seen = 0;
+    auto srcDir = asset_test::sourceDir() / "src";
+    for (const auto& file : std::filesystem::recursive_directory_iterator(srcDir)) {
+        auto extension = file.path().extension();
+        if (!file.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+        std::string source = asset_test::readFile(file.path());
+        for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
+            ++seen;
+            EXPECT_EQ(keys.count((*it)[1].str()), 1u) << file.path().string() << ": \"" << (*it)[1].str() << "\"";
+        }
+    }
+    EXPECT_GT(seen, 10) << "the scan found almost no keys: is its pattern still right?";
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 using asset_test::assetDir;
+using asset_test::expectedKeys;
 using asset_test::languageFolders;
 using asset_test::parseStringTable;
 using asset_test::readFile;
@@ -43,23 +44,6 @@ std::vector<std::string> conversions(const std::string& text) {
         i = j;
     }
     return out;
-}
-
-// keys.txt: one key per line, optionally a tab and its conversions separated by blanks.
-std::map<std::string, std::vector<std::string>> expectedKeys() {
-    std::map<std::string, std::vector<std::string>> keys;
-    std::istringstream lines(readFile(sourceDir() / "assets" / "strings" / "keys.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty()) continue;
-        auto tab = line.find('\t');
-        std::vector<std::string> convs;
-        if (tab != std::string::npos) {
-            std::istringstream words(line.substr(tab + 1));
-            for (std::string word; words >> word;) convs.push_back(word);
-        }
-        keys[line.substr(0, tab)] = convs;
-    }
-    return keys;
 }
 
 std::map<std::string, std::string> loadTable(const std::string& folder) {
