@@ -95,17 +95,6 @@ Options parse(const std::vector<std::string>& args) {
     return options;
 }
 
-/// $KAVO_ASSET_DIR, else the assets folder beside this tool's build folder.
-std::string resourceRoot() {
-    if (const char* dir = std::getenv("KAVO_ASSET_DIR"); dir && *dir) return dir;
-    std::string base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base + "../assets";
-}
-
 /// A fresh directory under the system's temporary folder, removed with everything in it at the end.
 class TemporaryDirectory {
   public:
@@ -150,7 +139,7 @@ int run(const Options& options) {
         std::fprintf(stderr, "screenshots: cannot make a temporary directory\n");
         return 1;
     }
-    std::string root = resourceRoot();
+    std::string root = engine::FileUtils::defaultResourceRoot();
     if (!fs::is_directory(root)) {
         std::fprintf(stderr, "screenshots: no assets at %s (set KAVO_ASSET_DIR)\n", root.c_str());
         return 1;

@@ -27,14 +27,6 @@ using namespace engine;
 
 namespace {
 
-std::string assetRoot() {
-    if (const char* dir = std::getenv("KAVO_ASSET_DIR"); dir && *dir) return dir;
-    char* base = SDL_GetBasePath();
-    std::string root = std::string(base ? base : "./") + "../assets";
-    SDL_free(base);
-    return root;
-}
-
 void addButtonPair(Scene* scene, const std::string& image, float x, float y, float w, float h) {
     for (int pressed = 0; pressed < 2; ++pressed) {
         MenuItem* item = UtilitiesObject::createMenuItemSprite(image, w, h, nullptr);
@@ -53,7 +45,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
     HeadlessDriver driver(540, 960);
     FileUtils::instance().setWritablePath(data);
-    FileUtils::instance().setResourceRoot(assetRoot());
+    FileUtils::instance().setResourceRoot(FileUtils::defaultResourceRoot());
     SettingsStore::resetInstanceForTests(data + "/settings.json");
     SaveData::initFirstLaunch();
     if (!driver.createView("toolkit sheet")) return 1;

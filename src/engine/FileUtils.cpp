@@ -1,5 +1,7 @@
 #include "engine/FileUtils.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,18 @@ std::string FileUtils::writablePath() {
     std::error_code ec;
     fs::create_directories(writablePath_, ec);
     return writablePath_;
+}
+
+std::string FileUtils::defaultResourceRoot() {
+    if (const char* dir = std::getenv("KAVO_ASSET_DIR"); dir && *dir) return dir;
+    std::string base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    std::error_code ec;
+    if (fs::is_directory(base + "assets", ec)) return base + "assets";
+    return base + "../assets";
 }
 
 std::string FileUtils::defaultWritablePath() {

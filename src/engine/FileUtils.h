@@ -38,6 +38,9 @@ public:
     void setWritablePath(const std::string& dir);
     /// The writable directory with a trailing slash; created on first use.
     std::string writablePath();
+    /// $KAVO_ASSET_DIR, else the "assets" folder beside the executable or beside its folder (build/assets for
+    /// build/kavo and build/tools/...).
+    static std::string defaultResourceRoot();
     /// $KAVO_DATA_DIR, else an absolute $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
     static std::string defaultWritablePath();
 

@@ -21,16 +21,6 @@
 
 namespace {
 
-std::string resourceRoot() {
-    if (const char* dir = std::getenv("KAVO_ASSET_DIR"); dir && *dir) return dir;
-    std::string base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base + "assets";
-}
-
 void printNotifications(const host::DesktopHost& desktop) {
     auto rows = desktop.listNotifications();
     if (rows.empty()) std::printf("No reminders are scheduled.\n");
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
     }
     auto& files = engine::FileUtils::instance();
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
-    files.setResourceRoot(resourceRoot());
+    files.setResourceRoot(engine::FileUtils::defaultResourceRoot());
     if (!options.language.empty()) engine::DeviceLanguage::setOverride(options.language);
 
     auto desktop = std::make_unique<host::DesktopHost>(files.writablePath());
