@@ -5,6 +5,8 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "exercise/GameScene01.h"
+#include "exercise/GameScene04.h"
+#include "exercise/GameScene05.h"
 
 namespace {
 
@@ -17,8 +19,8 @@ struct Entry {
 constexpr std::array kScreens = {
     Entry{ScreenId::Splash, "splash", nullptr},   Entry{ScreenId::MainMenu, "menu", nullptr},
     Entry{ScreenId::Game01, "game01", &GameScene01::createScene},   Entry{ScreenId::Game02, "game02", nullptr},
-    Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", nullptr},
-    Entry{ScreenId::Game05, "game05", nullptr},   Entry{ScreenId::Game06, "game06", nullptr},
+    Entry{ScreenId::Game03, "game03", nullptr},   Entry{ScreenId::Game04, "game04", &GameScene04::createScene},
+    Entry{ScreenId::Game05, "game05", &GameScene05::createScene},   Entry{ScreenId::Game06, "game06", nullptr},
     Entry{ScreenId::Result, "result", nullptr},
 };
 
