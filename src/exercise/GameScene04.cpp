@@ -28,7 +28,9 @@ constexpr uint8_t kDimmed = 128;
 constexpr float kFadeDivisor = 2.5f;
 }  // namespace
 
-Scene* GameScene04::createScene() { return buildScreenScene<GameScene04>(); }
+Scene* GameScene04::createScene() {
+    return buildScreenScene<GameScene04>();
+}
 
 GameScene04::GameScene04()
     : frame_(*this,
@@ -53,8 +55,9 @@ void GameScene04::buildBoard() {
     Size buttonSize(1000 * s, 620 * s);
     Vec2 center(screen.width / 2, 0.382f * screen.height);
 
-    MenuItem* button = UtilitiesObject::createMenuItemSprite(kButtonImage, buttonSize.width, buttonSize.height,
-                                                             [this](Ref* sender) { pushMenuButtonCallback(sender); });
+    MenuItem* button =
+        UtilitiesObject::createMenuItemSprite(kButtonImage, buttonSize.width, buttonSize.height,
+                                              [this](Ref* sender) { pushMenuButtonCallback(sender); });
     button->setPosition(center);
     button->setName("button");
     addChild(Menu::createWithItems({button}), kZButton);
@@ -66,9 +69,9 @@ void GameScene04::buildBoard() {
     addChild(clockLabel_, kZClock);
 
     float lineY = center.y + (620 * s - 160 * s) / 2;  // the top strip of the button
-    resultLine_ = Label::createWithTTF(LocalizedString("Kavo04Start", "Kavo04Start"), UtilitiesView::getCustomFont(),
-                                       0.382f * 160 * s, {screen.width, 160 * s}, TextHAlignment::CENTER,
-                                       TextVAlignment::CENTER);
+    resultLine_ = Label::createWithTTF(
+        LocalizedString("Kavo04Start", "Kavo04Start"), UtilitiesView::getCustomFont(), 0.382f * 160 * s,
+        {screen.width, 160 * s}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     resultLine_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     resultLine_->setOpacity(0);
     resultLine_->setPosition(screen.width / 2, lineY);
@@ -82,8 +85,9 @@ void GameScene04::buildBoard() {
     targetLabel_->setName("target");
     addChild(targetLabel_, kZTarget);
 
-    Label* hint = Label::createWithTTF(LocalizedString("Kavo04Hint", "Kavo04Hint"), UtilitiesView::getCustomFont(),
-                                       48 * s, {512 * s, 128 * s}, TextHAlignment::LEFT, TextVAlignment::CENTER);
+    Label* hint =
+        Label::createWithTTF(LocalizedString("Kavo04Hint", "Kavo04Hint"), UtilitiesView::getCustomFont(),
+                             48 * s, {512 * s, 128 * s}, TextHAlignment::LEFT, TextVAlignment::CENTER);
     hint->setTextColor(Color4B(UtilitiesColor::info(), 255));
     hint->setOpacity(kDimmed);
     hint->setPosition(screen.width / 2 + 384 * s, lineY + 0.618f * (128 * s + 160 * s));
@@ -175,8 +179,12 @@ void GameScene04::popupLabelAnime(Label* label, uint8_t opacity) {
     label->setScale(1);
     label->setOpacity(0);
     label->runAction(Sequence::create(
-        EaseOut::create(Spawn::create(ScaleTo::create(kPopStep, 1.382f), FadeTo::create(kPopStep, 255)), kEaseRate),
-        EaseIn::create(Spawn::create(ScaleTo::create(kPopStep, 1), FadeTo::create(kPopStep, opacity)), kEaseRate)));
+        EaseOut::create(Spawn::create(ScaleTo::create(kPopStep, 1.382f), FadeTo::create(kPopStep, 255)),
+                        kEaseRate),
+        EaseIn::create(Spawn::create(ScaleTo::create(kPopStep, 1), FadeTo::create(kPopStep, opacity)),
+                       kEaseRate)));
 }
 
-void GameScene04::pushMenuCloseCallback(Ref*) { ScreenCatalog::open(ScreenId::MainMenu); }
+void GameScene04::pushMenuCloseCallback(Ref*) {
+    ScreenCatalog::open(ScreenId::MainMenu);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// Exercise 4: stop a clock that fades out of sight as close as possible to a target time, five trials in a row.
-// The result is the sum of the five deviations in percent.
+// Exercise 4: stop a clock that fades out of sight as close as possible to a target time, five trials in a
+// row. The result is the sum of the five deviations in percent.
 
 #include "engine/Layer.h"
 #include "exercise/ExerciseFrame.h"
@@ -11,7 +11,7 @@ class Ref;
 }  // namespace engine
 
 class GameScene04 : public engine::Layer {
-public:
+  public:
     static constexpr int kTrials = 5;
 
     enum class TrialState { Waiting, Running, Stopped, Finished };
@@ -36,7 +36,7 @@ public:
     TrialState trialState() const { return trialState_; }
     float deviationSum() const { return deviationSum_; }
 
-private:
+  private:
     void buildBoard();
     void setTarget();
     void setStart();

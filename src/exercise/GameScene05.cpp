@@ -24,7 +24,9 @@ constexpr uint8_t kDimmed = 128;
 constexpr uint8_t kTypedFlash = 64;
 }  // namespace
 
-Scene* GameScene05::createScene() { return buildScreenScene<GameScene05>(); }
+Scene* GameScene05::createScene() {
+    return buildScreenScene<GameScene05>();
+}
 
 GameScene05::GameScene05()
     : frame_(*this,
@@ -41,7 +43,8 @@ bool GameScene05::init() {
 }
 
 const char* GameScene05::getKeyText(int tag) {
-    static constexpr const char* kCaptions[kKeys] = {"0", "OK", "C", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    static constexpr const char* kCaptions[kKeys] = {"0", "OK", "C", "1", "2", "3",
+                                                     "4", "5",  "6", "7", "8", "9"};
     return (tag >= 0 && tag < kKeys) ? kCaptions[tag] : "";
 }
 
@@ -58,8 +61,8 @@ void GameScene05::buildKeypad() {
     for (int tag = 0; tag < kKeys; ++tag) {
         int row = tag / 3, column = tag % 3;
         Vec2 center(width / 2 + (g + kw) * (column - 1), bottom + g * (row + 1) + kh * (row + 0.5f));
-        MenuItem* key = UtilitiesObject::createMenuItemSprite(kKeyImage, kw, kh,
-                                                              [this](Ref* sender) { pushMenuButtonCallback(sender); });
+        MenuItem* key = UtilitiesObject::createMenuItemSprite(
+            kKeyImage, kw, kh, [this](Ref* sender) { pushMenuButtonCallback(sender); });
         key->setTag(tag);
         key->setName("key");
         key->setPosition(center);
@@ -135,8 +138,10 @@ void GameScene05::creatNewQues() {
     taskLabel_->setScale(0.618f);
     taskLabel_->setOpacity(0);
     taskLabel_->runAction(Sequence::create(
-        EaseIn::create(Spawn::create(ScaleTo::create(kStep, 1.382f), FadeTo::create(kStep, kDimmed)), kEaseRate),
-        EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, kDimmed)), kEaseRate)));
+        EaseIn::create(Spawn::create(ScaleTo::create(kStep, 1.382f), FadeTo::create(kStep, kDimmed)),
+                       kEaseRate),
+        EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, kDimmed)),
+                        kEaseRate)));
 }
 
 void GameScene05::onEnterTransitionDidFinish() {
@@ -144,7 +149,9 @@ void GameScene05::onEnterTransitionDidFinish() {
     frame_.startPlaying();
 }
 
-void GameScene05::update(float dt) { frame_.advance(dt); }
+void GameScene05::update(float dt) {
+    frame_.advance(dt);
+}
 
 void GameScene05::pushMenuButtonCallback(Ref* sender) {
     if (!frame_.isPlaying() || !sender) return;
@@ -192,4 +199,6 @@ void GameScene05::typedAnime() {
         EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, kDimmed)), kEaseRate));
 }
 
-void GameScene05::pushMenuCloseCallback(Ref*) { ScreenCatalog::open(ScreenId::MainMenu); }
+void GameScene05::pushMenuCloseCallback(Ref*) {
+    ScreenCatalog::open(ScreenId::MainMenu);
+}

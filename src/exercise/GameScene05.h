@@ -13,7 +13,7 @@ class Ref;
 }  // namespace engine
 
 class GameScene05 : public engine::Layer {
-public:
+  public:
     static constexpr int kRightAnswers = 10;
     static constexpr int kKeys = 12;
     /// Key tags that are not digits.
@@ -48,7 +48,7 @@ public:
     const Task& task() const { return task_; }
     int typedValue() const { return typed_; }
 
-private:
+  private:
     void buildKeypad();
     void buildTaskLine();
     /// Shows a new task and clears the typed value.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ using namespace engine;
 namespace {
 
 /// iRandom(10, 19) gives the target index 10 + r % 10, so r = 2 * target - 10 picks a target.
-uint32_t drawFor(float target) { return static_cast<uint32_t>(std::lround(2 * target)) - 10; }
+uint32_t drawFor(float target) {
+    return static_cast<uint32_t>(std::lround(2 * target)) - 10;
+}
 
 class TimeEstimation : public ExerciseFixture {
-protected:
+  protected:
     void TearDown() override {
         UtilitiesFunc::setRandomSourceForTests(nullptr);
         ExerciseFixture::TearDown();
@@ -131,10 +134,13 @@ TEST_F(TimeEstimation, TheFirstTouchOnlyStartsTheClockAndTheNextTrialFollowsAtOn
 }
 
 struct OpacityCase {
-    float atTargets;  // time into the trial in targets ...
+    float atTargets;    // time into the trial in targets ...
     float plusSeconds;  // ... plus seconds
     int opacity;
 };
+std::ostream& operator<<(std::ostream& out, const OpacityCase& c) {
+    return out << c.atTargets << " targets + " << c.plusSeconds << " s";
+}
 
 class ClockOpacity : public TimeEstimation, public ::testing::WithParamInterface<OpacityCase> {};
 
@@ -231,7 +237,7 @@ TEST_F(TimeEstimation, InTheAllGamesRunTheArithmeticGameFollows) {
 
 /// Writes the game in play and at its "CLEAR" moment; run with --gtest_also_run_disabled_tests.
 class TimeEstimationScreens : public TimeEstimation, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     std::string language() const override { return GetParam(); }
 };
 
