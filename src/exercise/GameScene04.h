@@ -16,8 +16,10 @@ class GameScene04 : public engine::Layer {
 
     enum class TrialState { Waiting, Running, Stopped, Finished };
 
+    /// A new scene holding this screen, built as every screen is.
     static engine::Scene* createScene();
     GameScene04();
+    /// Builds the frame and the board; false only when the layer itself cannot be set up.
     bool init() override;
     /// Shows the first target; the clock waits for the first touch.
     void onEnterTransitionDidFinish() override;
@@ -33,8 +35,8 @@ class GameScene04 : public engine::Layer {
     /// The deviation of a stop at `clock` from `target`, in percent.
     static float deviationPercent(float clock, float target);
 
+    /// Where the current trial stands.
     TrialState trialState() const { return trialState_; }
-    float deviationSum() const { return deviationSum_; }
 
   private:
     void buildBoard();

@@ -23,15 +23,19 @@ class GameScene05 : public engine::Layer {
     /// One task: first, operator, second, and the expected result.
     struct Task {
         int operation = 0;  ///< 0 addition, 1 subtraction, 2 multiplication, 3 division
-        int first = 0;
-        int second = 0;
-        int answer = 0;
+        int first = 0;      ///< left operand as shown
+        int second = 0;     ///< right operand as shown
+        int answer = 0;     ///< the expected result
     };
 
+    /// A new scene holding this screen, built as every screen is.
     static engine::Scene* createScene();
     GameScene05();
+    /// Builds the frame and the board; false only when the layer itself cannot be set up.
     bool init() override;
+    /// After the fade into the screen: the keys answer and the timer runs.
     void onEnterTransitionDidFinish() override;
+    /// Runs the timer.
     void update(float dt) override;
     /// A key press; the sender's tag is the key (0 and 3..11 digits, 1 "OK", 2 "C").
     void pushMenuButtonCallback(engine::Ref* sender);
@@ -45,7 +49,9 @@ class GameScene05 : public engine::Layer {
     /// The operator as shown, with a blank on each side.
     static const char* getOperatorText(int operation);
 
+    /// The task on show.
     const Task& task() const { return task_; }
+    /// The number typed so far.
     int typedValue() const { return typed_; }
 
   private:
