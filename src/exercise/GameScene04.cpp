@@ -138,6 +138,7 @@ void GameScene04::pushMenuButtonCallback(Ref*) {
     switch (trialState_) {
         case TrialState::Waiting:
             setStart();
+            resultLine_->stopAllActions();  // a quick first touch cuts the start text's fade-in short
             UtilitiesView::fadeOutAnime(resultLine_, 1);
             break;
         case TrialState::Running:
