@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kavo and runs every test: the normal build, then the sanitizer build.
+# Builds Kavo and runs every test: the normal build, then the sanitizer build, then the reminder tests under
+# ThreadSanitizer (only that target, to keep the run short).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -8,3 +9,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 KAVO_BUILD_DIR=$root/build-asan bash "$root/tools/build.sh" -DKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DKAVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$root/build-tsan" --target kavo_tests_reminders
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/kavo_tests_reminders"

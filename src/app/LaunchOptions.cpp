@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +49,11 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             options.listNotifications = true;
         } else if (arg == "--leaderboard") {
             options.printLeaderboard = true;
+        } else if (arg == "--quit-after-frames") {
+            if (auto v = value()) {
+                options.quitAfterFrames = std::atoi(v->c_str());
+                if (options.quitAfterFrames <= 0) options.error = "--quit-after-frames wants a positive count";
+            }
         } else if (arg == "--software") {
             options.softwareRenderer = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -71,5 +77,6 @@ std::string LaunchOptions::usage() {
            "  --demo-rewarded-video   simulate a rewarded video\n"
            "  --notifications         list the scheduled reminders and exit\n"
            "  --leaderboard           print the local leaderboard and exit\n"
-           "  --software              draw with SDL's software renderer\n";
+           "  --software              draw with SDL's software renderer\n"
+           "  --quit-after-frames N   quit after N frames, saying \"first frame\" when the first is drawn\n";
 }

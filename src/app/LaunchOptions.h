@@ -19,6 +19,7 @@ struct LaunchOptions {
     bool printLeaderboard = false;
     bool softwareRenderer = false;
     bool help = false;
+    int quitAfterFrames = 0;      ///< when above 0: quit after that many frames (smoke runs, start-up timing)
     ScreenId firstScreen = ScreenId::Splash;
     std::string error;            ///< set when the command line cannot be used
 

@@ -50,9 +50,16 @@ void parseInto(const std::string& text, std::map<std::string, std::string>& out)
     }
 }
 
+/// The language folder the table was loaded from, so that a reset can take it off the search paths again.
+std::string& loadedFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool loadTable() {
     auto& files = engine::FileUtils::instance();
-    files.addSearchPath(localizedFolderForDevice());
+    loadedFolder() = localizedFolderForDevice();
+    files.addSearchPath(loadedFolder());
     auto text = files.readWholeFile("Localizable.strings");
     if (!text || text->empty() || !isValidUtf8(*text)) return false;
     parseInto(*text, table());
@@ -74,7 +81,16 @@ std::string localizedFolderForDevice() {
     }
 }
 
-void resetLocalizedStringTable() { table().clear(); }
+void resetLocalizedStringTable() {
+    table().clear();
+    if (loadedFolder().empty()) return;
+    auto& files = engine::FileUtils::instance();
+    std::vector<std::string> kept;
+    for (const std::string& path : files.searchPaths())
+        if (path != loadedFolder() + "/") kept.push_back(path);
+    files.setSearchPaths(kept);
+    loadedFolder().clear();
+}
 
 const char* LocalizedString(const char* key, const char* fallback) {
     if (!key) return fallback;

@@ -1,12 +1,168 @@
 #include "app/MainSplash.h"
 
+#include "app/LocalizedString.h"
+#include "app/NativeController.h"
 #include "app/SaveData.h"
 #include "app/SaveKeys.h"
+#include "app/ScreenBuilder.h"
+#include "app/ScreenCatalog.h"
+#include "engine/ActionComposite.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "results/SqlMgr.h"
+#include "ui/UtilitiesColor.h"
+#include "ui/UtilitiesFunc.h"
+#include "ui/UtilitiesObject.h"
+#include "ui/UtilitiesView.h"
+
+using namespace engine;
+
+namespace {
+
+struct GearSpec {
+    const char* image;
+    Vec2 offset;  // from the screen centre, in design units
+    float startRotation;
+    float endRotation;
+};
+
+constexpr GearSpec kGears[4] = {{"splash_kavo_gear_01.png", {-120, -190}, 213, 153},
+                                {"splash_kavo_gear_02.png", {-320, 32}, 42, 102},
+                                {"splash_kavo_gear_03.png", {-87, 110}, 11, 71},
+                                {"splash_kavo_gear_04.png", {153, -18}, 35, 95}};
+constexpr float kEaseRate = 2.f;
+
+Size visible() { return Director::getInstance()->getVisibleSize(); }
+
+}  // namespace
+
+Scene* MainSplash::createScene() { return buildScreenScene<MainSplash>(); }
+
+void MainSplash::prepareStoredData() {
+    if (!SaveData::isFirstLaunchDone()) {
+        SaveData::initFirstLaunch();
+        auto* db = SqlMgr::getInstance();
+        db->openSql();
+        db->createTable();
+        NativeController::loadKavoDatas();
+        db->closeSql();
+    }
+    if (!SaveData::loadBool(savekey::kAppVantuDb)) {
+        SaveData::saveBool(savekey::kAppVantuDb, true);
+        auto* db = SqlMgr::getInstance();
+        db->openSql();
+        db->createVantuTable();
+        db->closeSql();
+    }
+}
+
+bool MainSplash::init() {
+    if (!Layer::init()) return false;
+    prepareStoredData();
+    playSe_ = SaveData::loadBool(savekey::kPlaySe);
+    NativeController::getAppVersionName();
+    s_ = UtilitiesView::fitSize1280(1);
+    Size win = visible();
+    addChild(UtilitiesObject::getBackgroundSprite("splash_kavo_back.png", win.width, win.height), kZBackground);
+    buildTitle();
+    auto* logo = Button::create("splash_kavo_normal.png", "splash_kavo_normal.png", "splash_kavo_normal.png");
+    logo->setZoomScale(2);
+    logo->setPosition(win.width / 2, win.height / 2);
+    logo->setName("logo");
+    logo->addTouchEventListener([this](Ref* sender, Button::TouchEventType event) { buttonTouchEventListener(sender, event); });
+    addChild(logo, kZLogo);
+    buildGears();
+    return true;
+}
+
+void MainSplash::buildTitle() {
+    Size win = visible();
+    const char* image = LocalizedString("SplashTitle", "SplashTitle");
+    title_ = UtilitiesObject::createResizeSprite(image, win.width, 200 * s_);
+    title_->setPosition(win.width / 2, 0.85f * win.height);
+    title_->setVisible(false);
+    title_->setName("title");
+    addChild(title_, kZFront);
+    titleShadow_ = UtilitiesObject::createResizeSprite(image, win.width, 200 * s_);
+    titleShadow_->setPosition(win.width / 2, 0.85f * win.height);
+    titleShadow_->setColor(UtilitiesColor::textB());
+    titleShadow_->setVisible(false);
+    addChild(titleShadow_, kZShadow);
+}
+
+void MainSplash::buildGears() {
+    Size win = visible();
+    Vec2 center(win.width / 2, win.height / 2);
+    for (int i = 0; i < 4; ++i) {
+        const GearSpec& gear = kGears[i];
+        Vec2 at = center + gear.offset * s_;
+        gearShadows_[i] = UtilitiesObject::createResizeSprite(gear.image, 480 * s_, 480 * s_);
+        gearShadows_[i]->setPosition(at - Vec2(8 * s_, 8 * s_));
+        gearShadows_[i]->setRotation(gear.startRotation);
+        gearShadows_[i]->setColor(UtilitiesColor::textB());
+        gearShadows_[i]->setOpacity(128);
+        addChild(gearShadows_[i], kZShadow);
+        gears_[i] = UtilitiesObject::createResizeSprite(gear.image, 480 * s_, 480 * s_);
+        gears_[i]->setPosition(at);
+        gears_[i]->setRotation(gear.startRotation);
+        gears_[i]->setName("gear");
+        addChild(gears_[i], kZFront);
+    }
+}
+
+void MainSplash::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    runTitleAnime();
+    runGearAnime();
+}
+
+void MainSplash::runTitleAnime() {
+    Size win = visible();
+    title_->setScale(1.2f);
+    title_->setOpacity(0);
+    title_->runAction(Sequence::create(
+        Show::create(),
+        EaseOut::create(Spawn::create(ScaleTo::create(0.382f, 1), FadeTo::create(0.382f, 255)), kEaseRate),
+        CallFunc::create([this] { intoAnimeSound(); }),
+        EaseOut::create(Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 255),
+                                      MoveTo::create(1, {win.width / 2 + 4 * s_, 0.85f * win.height + 4 * s_})),
+                        kEaseRate),
+        CallFunc::create([this] { gotoMainMenu(); })));
+    titleShadow_->setScale(1);
+    titleShadow_->setOpacity(128);
+    titleShadow_->runAction(Sequence::create(
+        DelayTime::create(0.382f), Show::create(),
+        EaseOut::create(Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 64),
+                                      MoveTo::create(1, {win.width / 2 - 4 * s_, 0.85f * win.height - 4 * s_})),
+                        kEaseRate)));
+}
+
+void MainSplash::runGearAnime() {
+    for (int i = 0; i < 4; ++i) {
+        for (Sprite* sprite : {gears_[i], gearShadows_[i]})
+            sprite->runAction(EaseInOut::create(RotateTo::create(kIntroSeconds, kGears[i].endRotation), kEaseRate));
+    }
+}
+
+void MainSplash::gotoMainMenu() {
+    if (leaving_) return;  // the touch and the end of the intro may both ask
+    leaving_ = true;
+    ScreenCatalog::open(ScreenId::MainMenu);
+}
+
+void MainSplash::buttonTouchEventListener(Ref*, Button::TouchEventType event) {
+    if (event == Button::TouchEventType::ENDED) gotoMainMenu();
+}
+
+void MainSplash::intoAnimeSound() { UtilitiesFunc::playSe("se_star.mp3", playSe_); }
 
 void MainSplash::setRateAppVersion(const std::string& versionName) {
     SaveData::saveString(savekey::kThisVersion, versionName);
 }
 
-void MainSplash::setVersionSaveDatas(const std::string&) {
-    // The score database lands next; until then an import has nowhere to go.
+void MainSplash::setVersionSaveDatas(const std::string& saveDatas) {
+    SqlMgr::getInstance()->importVersionSaveDatas(saveDatas);
 }

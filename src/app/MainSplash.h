@@ -1,12 +1,60 @@
 #pragma once
-// The splash screen. For now it carries the two operations through which the host hands values over.
+// The first screen: prepares the stored data while four gears turn into place and the title settles, then opens
+// the main menu after 1.382 s or at a touch on the logo. It is also where the host hands values over.
 
+#include <array>
 #include <string>
 
-class MainSplash {
+#include "engine/Button.h"
+#include "engine/Layer.h"
+
+namespace engine {
+class Ref;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class MainSplash : public engine::Layer {
 public:
+    static engine::Scene* createScene();
+    MainSplash() = default;
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+
+    /// Replaces the scene with the main menu (once).
+    void gotoMainMenu();
+    /// The logo button: a touch that ends on it goes to the main menu at once.
+    void buttonTouchEventListener(engine::Ref* sender, engine::Button::TouchEventType event);
+    /// The intro's sound.
+    void intoAnimeSound();
+
     /// Stores the app's version name as reported by the host.
     static void setRateAppVersion(const std::string& versionName);
     /// Imports the runs of an earlier installation handed over by the host.
     static void setVersionSaveDatas(const std::string& saveDatas);
+
+    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first start
+    /// only), and creates the hub table once.
+    static void prepareStoredData();
+
+    static constexpr float kIntroSeconds = 1.382f;
+
+private:
+    void buildTitle();
+    void buildGears();
+    void runTitleAnime();
+    void runGearAnime();
+
+    static constexpr int kZBackground = 0;
+    static constexpr int kZLogo = 1;
+    static constexpr int kZShadow = 2;
+    static constexpr int kZFront = 3;
+
+    bool playSe_ = false;
+    bool leaving_ = false;
+    float s_ = 1;
+    engine::Sprite* title_ = nullptr;
+    engine::Sprite* titleShadow_ = nullptr;
+    std::array<engine::Sprite*, 4> gears_{};
+    std::array<engine::Sprite*, 4> gearShadows_{};
 };

@@ -200,15 +200,16 @@ void boxBlur(std::vector<uint8_t>& mask, int width, int height, int radius) {
     }
 }
 
-/// Keeps translation-only transforms on whole pixels so that the texture maps one to one and stays sharp.
-AffineTransform snappedToPixels(AffineTransform m, float scale) {
+bool isTranslationOnly(const AffineTransform& m) {
     constexpr float kEpsilon = 1e-4f;
-    bool translationOnly = std::fabs(m.a - 1) < kEpsilon && std::fabs(m.d - 1) < kEpsilon &&
-                           std::fabs(m.b) < kEpsilon && std::fabs(m.c) < kEpsilon;
-    if (translationOnly && scale > 0) {
-        m.tx = std::round(m.tx * scale) / scale;
-        m.ty = std::round(m.ty * scale) / scale;
-    }
+    return std::fabs(m.a - 1) < kEpsilon && std::fabs(m.d - 1) < kEpsilon && std::fabs(m.b) < kEpsilon &&
+           std::fabs(m.c) < kEpsilon;
+}
+
+/// Puts a translation on whole pixels so that the texture maps one to one onto the screen.
+AffineTransform snappedToPixels(AffineTransform m, float scale) {
+    m.tx = std::round(m.tx * scale) / scale;
+    m.ty = std::round(m.ty * scale) / scale;
     return m;
 }
 
@@ -374,7 +375,10 @@ Label::PixelRect Label::inkRect(int boxWidth, int boxHeight) const {
         any = true;
     }
     if (!any) return {};
-    return {left, blockTop(boxHeight), right - left, blockHeightPixels_};
+    // Some glyphs reach past the font's ascent, descent or advance: leave them room.
+    int margin = std::max(2, lineSkipPixels_ / 4);
+    return {left - margin, blockTop(boxHeight) - margin, right - left + 2 * margin,
+            blockHeightPixels_ + 2 * margin};
 }
 
 Label::PixelRect Label::canvasRect(const PixelRect& ink) const {
@@ -481,7 +485,11 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     if (scale > 0 && scale != rasterScale_) relayout(scale);
     if (textureDirty_) rasterise(renderer.sdl());
     if (!texture_) return;
-    AffineTransform m = snappedToPixels(context.transform, rasterScale_);
+    // Unscaled, unrotated text is copied pixel for pixel, so it stays as sharp as it was rasterised;
+    // scaled or rotated text is filtered.
+    bool oneToOne = isTranslationOnly(context.transform);
+    SDL_SetTextureScaleMode(texture_->sdl(), oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    AffineTransform m = oneToOne ? snappedToPixels(context.transform, rasterScale_) : context.transform;
     float left = textureRect_.x / rasterScale_, right = (textureRect_.x + textureRect_.w) / rasterScale_;
     float top = (boxHeightPixels_ - textureRect_.y) / rasterScale_;
     float bottom = (boxHeightPixels_ - textureRect_.y - textureRect_.h) / rasterScale_;

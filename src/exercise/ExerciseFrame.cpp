@@ -170,7 +170,15 @@ void ExerciseFrame::finish(float storedValue) {
     AppFunc::checkResetAllGameScore();
     SaveData::saveFloat(savekey::gameScore(config_.game), storedValue);
     indexAnime(timer_);
+    hideMark();
     clearAnime();
+}
+
+void ExerciseFrame::hideMark() {
+    // A mark still showing from a quick previous answer would sit on the "CLEAR" letters.
+    if (!mark_) return;
+    mark_->stopAllActions();
+    mark_->setOpacity(0);
 }
 
 void ExerciseFrame::indexAnime(Node* label) {

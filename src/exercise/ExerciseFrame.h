@@ -57,7 +57,7 @@ public:
     /// Vibrates when the player's vibration option is on.
     void vibrate() const;
     /// The end sequence: stop, show the final time, clear other results unless in the all-games run, store
-    /// `storedValue` under the game's key, flash the timer, "CLEAR", then the next screen.
+    /// `storedValue` under the game's key, flash the timer, hide the mark, "CLEAR", then the next screen.
     void finish(float storedValue);
     /// The next exercise in the all-games run, else the result screen.
     void clearStage();
@@ -94,6 +94,7 @@ private:
     void buildTopBar();
     void buildTimerRow();
     void registerBackKey();
+    void hideMark();
 
     engine::Layer& layer_;
     Config config_;

@@ -42,6 +42,20 @@ void printNotifications(const host::DesktopHost& desktop) {
     }
 }
 
+/// Ends the game after `frames` frames and tells stdout when the first one has been drawn.
+void quitAfterFrames(int frames) {
+    auto* director = engine::Director::getInstance();
+    director->runAfterNextDraw([] {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+    });
+    static int left = 0;
+    left = frames;
+    director->getScheduler().scheduleUpdate(&left, [director](float) {
+        if (--left <= 0) director->end();
+    }, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +95,8 @@ int main(int argc, char** argv) {
     director->setViewOptions(view);
     // The desktop host's simulated video runs on frame time, like everything else in the game.
     director->getScheduler().scheduleUpdate(host, [host](float dt) { host->update(dt); }, false);
+
+    if (options.quitAfterFrames > 0) quitAfterFrames(options.quitAfterFrames);
 
     GameApp app(ScreenCatalog::isAvailable(options.firstScreen) ? options.firstScreen : ScreenId::Game01);
     int code = app.run();

@@ -4,11 +4,19 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "app/LocalizedString.h"
+#include "app/NativeController.h"
+#include "app/SaveData.h"
+#include "app/SaveKeys.h"
 #include "engine/AudioPlayer.h"
 
 namespace {
@@ -159,4 +167,276 @@ void UtilitiesFunc::stopBgm(bool enabled) {
 
 void UtilitiesFunc::playSe(const std::string& file, bool enabled) {
     if (enabled) engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+// ---- Reminder notifications ----
+
+namespace {
+
+constexpr const char* kNotificationKeyPrefix = "NOTIKEY_OMBREL_KAVO_KEY_";
+constexpr const char* kRewardStarNotificationKey = "NOTIKEY_OMBREL_KAVO_REWARD_STAR_KEY";
+constexpr long long kSecondsPerDay = 86400;
+constexpr long long kEarlierBySeconds = 300;
+
+// "The last plan wins" between the main thread and detached reminder workers. Every plan takes the next
+// generation number inside this section, together with its cancelling calls; a worker makes each of its host
+// calls inside the same section and stops as soon as a newer generation exists. So the host calls of two
+// plans never interleave: what an older worker posted came before the newer plan's cancelling (which
+// withdraws it), and nothing of it comes later. Chosen over a single-flight queue because stale work is
+// dropped rather than queued, no worker waits for another, and the main thread waits at most for one host
+// call in progress.
+struct ReminderSection {
+    std::mutex mutex;
+    uint64_t generation = 0;
+    int runningWorkers = 0;
+    std::condition_variable workersEnded;
+};
+
+ReminderSection& reminderSection() {
+    // Never destroyed: a detached worker may still be leaving it while the process exits.
+    static ReminderSection& section = *new ReminderSection;
+    return section;
+}
+
+/// Starts a new plan by withdrawing the series; returns the plan's generation.
+uint64_t beginPlanWithdrawingSeries() {
+    auto& section = reminderSection();
+    std::lock_guard lock(section.mutex);
+    ++section.generation;
+    for (int i = 1; i <= UtilitiesFunc::kNotificationCount; ++i) {
+        NativeController::cancelNotification(UtilitiesFunc::getNotificationKey(i), i);
+    }
+    return section.generation;
+}
+
+/// Starts a new plan without host calls; returns the plan's generation.
+uint64_t beginPlan() {
+    auto& section = reminderSection();
+    std::lock_guard lock(section.mutex);
+    return ++section.generation;
+}
+
+/// Posts `n` unless a newer plan than `generation` exists; false when the plan is stale.
+bool postIfCurrent(const UtilitiesFunc::Notification& n, uint64_t generation) {
+    auto& section = reminderSection();
+    std::lock_guard lock(section.mutex);
+    if (section.generation != generation) return false;
+    NativeController::setNotification(n.message, n.key, n.delay, n.id, n.action, n.badge);
+    return true;
+}
+
+void postPlan(const std::vector<UtilitiesFunc::Notification>& plan, uint64_t generation) {
+    for (const auto& n : plan) {
+        if (!postIfCurrent(n, generation)) return;
+    }
+}
+
+void changeRunningWorkers(int delta) {
+    auto& section = reminderSection();
+    {
+        std::lock_guard lock(section.mutex);
+        section.runningWorkers += delta;
+    }
+    section.workersEnded.notify_all();
+}
+
+/// The detached worker: owns its plan, touches nothing but the host.
+void runReminderWorker(std::vector<UtilitiesFunc::Notification> plan, uint64_t generation) {
+    postPlan(plan, generation);
+    NativeController::detachCurrentThread();
+    changeRunningWorkers(-1);
+}
+
+UtilitiesFunc::Notification rewardStarNotification(int days) {
+    return {LocalizedString("MenuRankNotification", "MenuRankNotification"),
+            kRewardStarNotificationKey,
+            UtilitiesFunc::getNotificationDelay(1, days),
+            UtilitiesFunc::kRewardStarNotificationId,
+            UtilitiesFunc::getNotificationAction(),
+            UtilitiesFunc::getNotificationBadge()};
+}
+
+}  // namespace
+
+std::string UtilitiesFunc::getNotificationKey(int index) {
+    return kNotificationKeyPrefix + std::to_string(index);
+}
+
+std::string UtilitiesFunc::getNotificationMessage(int days) {
+    const char* key = "InfoNotificationLocalMessage";
+    if (SaveData::loadBool(savekey::kAlarmFirst)) {
+        SaveData::saveBool(savekey::kAlarmFirst, false);
+        key = "InfoNotificationLocalMessageFirst";
+    }
+    return formatLocalized(key, days);
+}
+
+std::string UtilitiesFunc::getNotificationAction() {
+    return LocalizedString("NotificationAction", "NotificationAction");
+}
+
+int UtilitiesFunc::getNotificationBadge() {
+    return 1;
+}
+
+int UtilitiesFunc::getNotificationDelay(int index, int days) {
+    // In 64 bits: a hand-edited store could hold an interval whose delays do not fit an int.
+    long long delay = static_cast<long long>(index) * days * kSecondsPerDay - kEarlierBySeconds;
+    return static_cast<int>(std::clamp<long long>(delay, 0, INT_MAX));
+}
+
+std::vector<UtilitiesFunc::Notification> UtilitiesFunc::getNotificationPlan(int days) {
+    std::vector<Notification> plan;
+    for (int i = 1; i <= kNotificationCount; ++i) {
+        plan.push_back({getNotificationMessage(days), getNotificationKey(i), getNotificationDelay(i, days), i,
+                        getNotificationAction(), getNotificationBadge()});
+    }
+    return plan;
+}
+
+void UtilitiesFunc::setNotification(int days) {
+    uint64_t generation = beginPlan();
+    postPlan(getNotificationPlan(days), generation);
+}
+
+void UtilitiesFunc::cancelNotification() {
+    beginPlanWithdrawingSeries();
+}
+
+void UtilitiesFunc::setRewardStarNotification(int days) {
+    // Its own key and id: it neither joins nor disturbs the order of the series' plans.
+    Notification n = rewardStarNotification(days);
+    NativeController::setNotification(n.message, n.key, n.delay, n.id, n.action, n.badge);
+}
+
+void UtilitiesFunc::cancelRewardStarNotification() {
+    NativeController::cancelNotification(kRewardStarNotificationKey, kRewardStarNotificationId);
+}
+
+void UtilitiesFunc::setAlarmNotification(int days) {
+    uint64_t generation = beginPlanWithdrawingSeries();
+    if (days == 0) return;
+    std::vector<Notification> plan = getNotificationPlan(days);
+    changeRunningWorkers(+1);
+    try {
+        std::thread(runReminderWorker, plan, generation).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: post on this thread rather than lose the plan.
+        changeRunningWorkers(-1);
+        postPlan(plan, generation);
+    }
+}
+
+bool UtilitiesFunc::waitForNotificationWorkers(int timeoutMs) {
+    auto& section = reminderSection();
+    std::unique_lock lock(section.mutex);
+    return section.workersEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                         [&] { return section.runningWorkers == 0; });
+}
+
+// ---- Rewards, rating and sharing ----
+
+namespace {
+constexpr long kRewardIntervalSeconds = 4 * 60 * 60;
+}
+
+bool UtilitiesFunc::checkRewardStarTime() { return checkRewardStarTime(getNowSecond()); }
+
+bool UtilitiesFunc::checkRewardStarTime(long now) {
+    auto last = static_cast<long>(SaveData::loadFloat(savekey::kRewardStarTime));
+    return now - last > kRewardIntervalSeconds - 1;
+}
+
+bool UtilitiesFunc::checkSaveRate() {
+    return compareString(SaveData::loadString(savekey::kRateVersion), SaveData::loadString(savekey::kThisVersion));
+}
+
+std::string UtilitiesFunc::getGameShareMessage() {
+    auto* db = SqlMgr::getInstance();
+    db->openSql();
+    std::vector<SqlMgr::Score> runs = db->selectAllData();
+    db->closeSql();
+    if (runs.empty()) return yennToCR(LocalizedString("ShareTitle", "ShareTitle"));
+    const SqlMgr::Score& last = runs.back();
+    if (last.gameId >= 1 && last.gameId <= 6) {
+        float time = getRowScore(last, last.gameId);
+        float rate = getScoreRate(time, static_cast<float>(getGameBestScore(last.gameId)));
+        char seconds[32], percent[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(time));
+        std::snprintf(percent, sizeof percent, "%.0f/%d", static_cast<double>(rate * 100), 100);
+        std::string title = getGameTitle(last.gameId);
+        return yennToCR(formatLocalized("ShareByGame", title.c_str(), static_cast<const char*>(seconds),
+                                        static_cast<const char*>(percent)));
+    }
+    return yennToCR(formatLocalized("ShareMessage", getResultAllPoint(getPointAllRate(last)),
+                                    getResultAllAge(getGameAllRate(last))));
+}
+
+// ---- Score evaluation ----
+
+float UtilitiesFunc::getRowScore(const SqlMgr::Score& score, int game) {
+    switch (game) {
+        case 1:
+            return score.game01;
+        case 2:
+            return score.game02;
+        case 3:
+            return score.game03;
+        case 4:
+            return score.game04;
+        case 5:
+            return score.game05;
+        case 6:
+            return score.game06;
+        default:
+            return 0.f;
+    }
+}
+
+int UtilitiesFunc::getGameBestScore(int game) {
+    static constexpr int kReference[] = {15, 20, 15, 30, 50, 15};
+    return game >= 1 && game <= 6 ? kReference[game - 1] : 0;
+}
+
+float UtilitiesFunc::getScoreRate(float time, float reference) {
+    if (time == 0.f) return 0.f;
+    if (time <= reference) return 1.f;
+    if (time >= 3.f * reference) return 0.f;
+    return 1.f - (time - reference) / (2.f * reference);
+}
+
+float UtilitiesFunc::getPointRate(float time, float base) {
+    if (time == 0.f) return 0.f;
+    if (time <= base) return 1.f;
+    if (time >= 6.f * base) return 0.f;
+    return 1.f - (time - base) / (5.f * base);
+}
+
+float UtilitiesFunc::getGameAllRate(const SqlMgr::Score& score) {
+    float sum = 0.f;
+    for (int g = 1; g <= 6; ++g)
+        sum += getScoreRate(getRowScore(score, g), static_cast<float>(getGameBestScore(g)));
+    return sum;
+}
+
+float UtilitiesFunc::getPointAllRate(const SqlMgr::Score& score) {
+    float sum = 0.f;
+    for (int g = 1; g <= 6; ++g)
+        sum += getPointRate(getRowScore(score, g), static_cast<float>(getGameBestScore(g)) * 0.5f);
+    return sum;
+}
+
+int UtilitiesFunc::getResultAllAge(float rateSum) {
+    return static_cast<int>(58.f - rateSum * 40.f / 6.f);
+}
+
+int UtilitiesFunc::getResultAllPoint(float pointSum) {
+    return static_cast<int>(pointSum * 999.f / 6.f);
+}
+
+std::string UtilitiesFunc::getGameTitle(int n) {
+    static constexpr const char* kTitles[] = {"Menu01", "Menu02", "Menu03",  "Menu04",
+                                              "Menu05", "Menu06", "MenuRank"};
+    const char* key = n >= 1 && n <= 7 ? kTitles[n - 1] : "MenuAll";
+    return LocalizedString(key, key);
 }

@@ -105,3 +105,19 @@ TEST_F(Formats, AMismatchedTranslationShowsTheKeyInsteadOfFormattingWrongTypes) 
 }
 
 }  // namespace
+
+namespace {
+
+class LanguageSwitch : public OwnStringTable {};
+
+TEST_F(LanguageSwitch, AResetLetsTheNextLanguageWinWithoutClearingSearchPaths) {
+    writeTable("\"Hello\" = \"Hello\";");
+    writeTable("\"Hello\" = \"こんにちは\";", "ja.lproj");
+    engine::DeviceLanguage::setOverride("en");
+    EXPECT_STREQ(LocalizedString("Hello", "Hello"), "Hello");
+    resetLocalizedStringTable();
+    engine::DeviceLanguage::setOverride("ja");
+    EXPECT_STREQ(LocalizedString("Hello", "Hello"), "こんにちは");
+}
+
+}  // namespace

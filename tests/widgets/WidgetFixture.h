@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,8 +56,8 @@ protected:
         ASSERT_TRUE(driver.createView());
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
-        imageDir =
-            std::filesystem::path(::testing::TempDir()) / ("widgets_" + std::to_string(SDL_GetTicks64()));
+        // CTest runs tests side by side, each in its own process: the folder is this process's alone.
+        imageDir = std::filesystem::path(::testing::TempDir()) / ("widgets_" + std::to_string(::getpid()));
         std::filesystem::create_directories(imageDir);
         engine::FileUtils::instance().addSearchPath(imageDir.string());
     }

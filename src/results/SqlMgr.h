@@ -1,0 +1,95 @@
+#pragma once
+// The score database "score.db" in the writable directory: finished exercise runs ("tab_score") and finished
+// hub plays ("tab_vantu"). Engine thread only; the file is opened and closed around each use.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// Process-wide access to the score database. Every value reaches SQLite as a bound parameter.
+class SqlMgr {
+public:
+    /// One row of "tab_score": a finished run.
+    struct Score {
+        int id = 0;          ///< the epoch second at which the run was recorded
+        std::string player;  ///< always empty in this game
+        int gameId = 0;      ///< scene tag of the run: 0 all-games run, 1..6 one game
+        float game01 = 0, game02 = 0, game03 = 0, game04 = 0, game05 = 0,
+              game06 = 0;    ///< results, 0 = not played
+        std::string update;  ///< local time of the run as YYYYMMDDhhmmss
+        /// Field-by-field equality.
+        friend bool operator==(const Score&, const Score&) = default;
+    };
+    /// One row of "tab_vantu": a finished hub play.
+    struct Vantu {
+        int id = 0;          ///< the epoch second at which the play ended
+        int stage = 0;       ///< hub title tag
+        int star = 0;        ///< stars of the play
+        std::string update;  ///< local time of the play as YYYYMMDDhhmmss
+        /// Field-by-field equality.
+        friend bool operator==(const Vantu&, const Vantu&) = default;
+    };
+
+    /// The singleton, created on first use; it lives for the whole process.
+    static SqlMgr* getInstance();
+
+    /// Opens "score.db" in the writable directory, creating it when missing. A damaged file is renamed aside
+    /// ("score.db.damaged-<epochseconds>") and replaced by a new database holding both tables, empty.
+    bool openSql();
+    /// Closes the handle opened by openSql(); true also when nothing was open.
+    bool closeSql();
+
+    /// Creates "tab_score"; false when it exists already or nothing is open.
+    bool createTable();
+    /// Records one run; false when the id is taken (a run in the same second) or the statement fails.
+    bool insertData(int id, const std::string& player, int gameId, float t1, float t2, float t3, float t4,
+                    float t5, float t6, const std::string& update);
+    /// Deletes the run with this id.
+    bool deleteData(int id);
+    /// Every run, in ascending id.
+    std::vector<Score> selectAllData();
+    /// The runs of one scene tag: tag 0 newest first, tags 1..6 fastest first in that game's column.
+    std::vector<Score> selectDataByGameId(int gameId);
+
+    /// Creates "tab_vantu"; false when it exists already or nothing is open.
+    bool createVantuTable();
+    /// Records one hub play; false when the id is taken or the statement fails.
+    bool insertVantuData(int id, int stage, int star, const std::string& update);
+    /// Deletes the hub play with this id.
+    bool deleteVantuData(int id);
+    /// The plays of one hub stage, newest update first.
+    std::vector<Vantu> selectDataByVantuStage(int stage);
+
+    /// Imports the runs of an earlier installation: records split at ';', ten fields split at ','. Opens and
+    /// closes the database itself; the first record's six times also go to the settings store.
+    void importVersionSaveDatas(const std::string& text);
+
+    /// Full path of the database file in the current writable directory.
+    static std::string databasePath();
+
+    SqlMgr(const SqlMgr&) = delete;
+    SqlMgr& operator=(const SqlMgr&) = delete;
+
+private:
+    SqlMgr() = default;
+    ~SqlMgr();
+
+    enum class FileState { healthy, damaged, unusable };
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+    FileState openFile(const std::string& path, bool fullCheck);
+    FileState checkFile(bool fullCheck);
+    void addMissingIndex();
+    bool replaceDamagedFile(const std::string& path);
+    Statement prepare(const char* sql);
+    bool runToEnd(Statement statement);
+    void noteFailure(int code);
+    std::vector<Score> readScores(Statement statement);
+    void importRecord(const std::string& record, bool isFirst);
+
+    sqlite3* db_ = nullptr;
+    std::string checkedPath_;  // the file whose full check passed in this process
+};

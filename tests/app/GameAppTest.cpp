@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "AppTestSupport.h"
+#include "app/GameApp.h"
+#include "app/LaunchOptions.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Scene.h"
+#include "exercise/GameScene01.h"
+
+using namespace engine;
+
+namespace {
+
+class StartUp : public FreshStore {
+protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        FileUtils::instance().setSearchPaths({});
+        FileUtils::instance().setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+    }
+    HeadlessDriver driver{720, 1280};
+};
+
+TEST_F(StartUp, LaunchCreatesTheViewSetsTheFrameAndScaleAndRunsTheFirstScreen) {
+    GameApp app(ScreenId::Game01);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* director = Director::getInstance();
+    ASSERT_TRUE(director->hasView());
+    EXPECT_STREQ(SDL_GetWindowTitle(director->getWindow()), "Kavo");
+    EXPECT_EQ(director->getAnimationInterval(), 0.016666668f);
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1280.f / 720);
+    EXPECT_FALSE(director->isDisplayStats());
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_FALSE(director->isInTransition()) << "the first screen runs without a fade";
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<GameScene01*>(director->getRunningScene()->getChildren().front()), nullptr);
+}
+
+TEST_F(StartUp, TimeAwayInTheBackgroundIsNeverAddedToTheTimer) {
+    GameApp app(ScreenId::Game01);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    driver.step(60);
+    std::string before = driver.findByName("timer")->getDescriptionText();
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    driver.step(600);  // ten seconds away
+    EXPECT_EQ(driver.findByName("timer")->getDescriptionText(), before);
+    app.applicationWillEnterForeground();
+    driver.step(1, 5.0f);  // the first frame after coming back has no frame time, however long it was
+    EXPECT_EQ(driver.findByName("timer")->getDescriptionText(), before);
+    driver.step(1);
+    EXPECT_NE(driver.findByName("timer")->getDescriptionText(), before);
+}
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+    LaunchOptions plain = LaunchOptions::parse({});
+    EXPECT_EQ(plain.width, 540);
+    EXPECT_EQ(plain.height, 960);
+    EXPECT_EQ(plain.firstScreen, ScreenId::Splash);
+    LaunchOptions full = LaunchOptions::parse({"--size", "720x1280", "--lang", "ja", "--data-dir", "/tmp/k",
+                                               "--import", "old.txt", "--demo-rewarded-video", "--scene", "game01"});
+    EXPECT_TRUE(full.error.empty()) << full.error;
+    EXPECT_EQ(full.width, 720);
+    EXPECT_EQ(full.language, "ja");
+    EXPECT_EQ(full.dataDir, "/tmp/k");
+    EXPECT_EQ(full.importFile, "old.txt");
+    EXPECT_TRUE(full.demoRewardedVideo);
+    EXPECT_EQ(full.firstScreen, ScreenId::Game01);
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--size", "12x"}, {"--size", "50x50"}, {"--size"}, {"--scene", "nowhere"}, {"--what"}}) {
+        EXPECT_FALSE(LaunchOptions::parse(bad).error.empty()) << bad.front();
+    }
+    EXPECT_TRUE(LaunchOptions::parse({"--notifications"}).listNotifications);
+    EXPECT_TRUE(LaunchOptions::parse({"--leaderboard"}).printLeaderboard);
+}
+
+}  // namespace

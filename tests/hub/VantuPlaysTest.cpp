@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HubTestSupport.h"
+#include "engine/FileUtils.h"
+#include "hub/VantuUtilities.h"
+#include "results/SqlMgr.h"
+
+namespace {
+
+using V = VantuUtilities;
+
+constexpr long kBase = 1700000000;  // any epoch second; plays of a test are whole seconds after it
+
+std::vector<int> idsOf(const std::vector<SqlMgr::Vantu>& plays) {
+    std::vector<int> ids;
+    for (const auto& p : plays) ids.push_back(p.id);
+    return ids;
+}
+
+/// A real score database in the test's own writable directory.
+class PlaysTest : public HubTest {
+  protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        engine::FileUtils::instance().setWritablePath(dir + "data/");
+    }
+    void createHubTable() {
+        auto* db = SqlMgr::getInstance();
+        ASSERT_TRUE(db->openSql());
+        ASSERT_TRUE(db->createVantuTable());
+        db->closeSql();
+    }
+};
+
+TEST_F(PlaysTest, APlayIsStoredWithItsStageStarsAndLocalTimeStamp) {
+    createHubTable();
+    auto plays = V::recordVantuPlay(103, 4, kBase);
+    std::vector<SqlMgr::Vantu> expected = {
+        {static_cast<int>(kBase), 103, 4, UtilitiesFunc::getYYYYMMDDhhmmss(kBase)}};
+    EXPECT_EQ(plays, expected);
+    EXPECT_EQ(V::loadVantuPlays(103), expected);
+    EXPECT_TRUE(V::loadVantuPlays(101).empty());
+}
+
+TEST_F(PlaysTest, TheEleventhPlayOfAStageDropsItsOldestAndLeavesOtherStagesAlone) {
+    createHubTable();
+    for (long i = 0; i < 3; ++i) V::recordVantuPlay(101, 2, kBase + i);
+    std::vector<SqlMgr::Vantu> plays;
+    for (long i = 0; i < 11; ++i) {
+        plays = V::recordVantuPlay(103, 1 + static_cast<int>(i % 5), kBase + 100 + i);
+        ASSERT_EQ(plays.size(), static_cast<size_t>(std::min<long>(i + 1, 10))) << "after play " << i + 1;
+    }
+    std::vector<int> newestTen;
+    for (long i = 10; i >= 1; --i) newestTen.push_back(static_cast<int>(kBase + 100 + i));
+    EXPECT_EQ(idsOf(plays), newestTen);
+    EXPECT_EQ(idsOf(V::loadVantuPlays(103)), newestTen);
+    EXPECT_EQ(idsOf(V::loadVantuPlays(101)),
+              (std::vector<int>{static_cast<int>(kBase + 2), static_cast<int>(kBase + 1),
+                                static_cast<int>(kBase)}));
+}
+
+TEST_F(PlaysTest, APlayInTheSameSecondAsAStoredOneIsNotRecorded) {
+    createHubTable();
+    V::recordVantuPlay(101, 5, kBase);
+    EXPECT_TRUE(V::recordVantuPlay(102, 3, kBase).empty());
+    EXPECT_EQ(V::loadVantuPlays(101).size(), 1u);
+}
+
+TEST_F(PlaysTest, WithoutTheHubTableReadsAreEmptyAndWritesHaveNoEffect) {
+    EXPECT_TRUE(V::recordVantuPlay(104, 3, kBase).empty());
+    EXPECT_TRUE(V::loadVantuPlays(104).empty());
+}
+
+}  // namespace
