@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExerciseFixture.h"
+#include "Players.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -33,19 +33,7 @@ void fixDraws(std::vector<uint32_t> values) {
     });
 }
 
-/// The result of a task as the player reads it, e.g. "84 ÷ 7 = ".
-int solve(const std::string& task) {
-    std::istringstream in(task);
-    int first = 0, second = 0;
-    std::string op;
-    in >> first >> op >> second;
-    if (op == "+") return first + second;
-    if (op == "-") return first - second;
-    if (op == "\u00d7") return first * second;
-    if (op == "\u00f7") return first / second;
-    ADD_FAILURE() << "unknown task: " << task;
-    return -1;
-}
+using players::game05::solve;
 
 class MentalArithmetic : public ExerciseFixture {
   protected:
@@ -55,13 +43,9 @@ class MentalArithmetic : public ExerciseFixture {
     }
     /// Taps the key whose caption reads `caption`.
     void press(const std::string& caption) {
-        for (Node* n : driver.findAllByText(caption)) {
-            if (n->getName() == "caption") {
-                driver.tapNode(n);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no key " << caption;
+        Node* key = players::game05::key(driver, caption);
+        ASSERT_NE(key, nullptr) << "no key " << caption;
+        driver.tapNode(key);
     }
     /// Types a number digit by digit.
     void type(int value) {
