@@ -8,6 +8,8 @@
 #include "exercise/GameScene01.h"
 #include "exercise/GameScene02.h"
 #include "exercise/GameScene03.h"
+#include "exercise/GameScene04.h"
+#include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 
 namespace {
@@ -24,8 +26,8 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game01, "game01", &GameScene01::createScene},
     Entry{ScreenId::Game02, "game02", &GameScene02::createScene},
     Entry{ScreenId::Game03, "game03", &GameScene03::createScene},
-    Entry{ScreenId::Game04, "game04", nullptr},
-    Entry{ScreenId::Game05, "game05", nullptr},
+    Entry{ScreenId::Game04, "game04", &GameScene04::createScene},
+    Entry{ScreenId::Game05, "game05", &GameScene05::createScene},
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", nullptr},
 };

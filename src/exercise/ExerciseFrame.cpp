@@ -124,7 +124,7 @@ float ExerciseFrame::boardBottom() const {
 
 void ExerciseFrame::startPlaying() {
     state_ = PlayState::Playing;
-    layer_.scheduleUpdate();
+    if (config_.clockFromStart) layer_.scheduleUpdate();
 }
 
 void ExerciseFrame::advance(float dt) {
@@ -136,12 +136,14 @@ void ExerciseFrame::setCounter(int count) {
     if (counter_) counter_->setString(counterText(count, config_.total));
 }
 
-void ExerciseFrame::correctAnswer() {
+void ExerciseFrame::correctAnswer() { correctAnswer(elapsed_); }
+
+void ExerciseFrame::correctAnswer(float storedValue) {
     ++count_;
     setCounter(count_);
     indexAnime(counter_);
     if (count_ >= config_.total) {
-        finish(elapsed_);
+        finish(storedValue);
         return;
     }
     if (mark_) {

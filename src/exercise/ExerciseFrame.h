@@ -28,6 +28,7 @@ public:
         int total = 0;           ///< answers (or trials) that end the game; 0: no counter
         bool showTimer = true;   ///< game 4 has its own time display
         bool showMark = false;   ///< games 3, 5 and 6 show a right/wrong mark
+        bool clockFromStart = true;  ///< false: the game runs its per-frame update itself (game 4's trials)
     };
 
     /// Drawing orders of the frame's pieces and of the boards.
@@ -39,7 +40,8 @@ public:
 
     /// Builds the background, top bar, help text, close button, timer, counter and mark, and the back key.
     void build();
-    /// After the fade into the screen: play state playing, per-frame update on.
+    /// After the fade into the screen: play state playing, and the per-frame update on unless the game runs
+    /// its own clock.
     void startPlaying();
     /// The per-frame update: adds dt to the elapsed time and shows it.
     void advance(float dt);
@@ -48,6 +50,8 @@ public:
 
     /// One more right answer: counter and its flash; the end sequence at the total, else the right mark.
     void correctAnswer();
+    /// The same, but the end sequence stores `storedValue` instead of the elapsed time (game 4's deviations).
+    void correctAnswer(float storedValue);
     /// A wrong answer: vibration, `penaltySeconds` added, the wrong mark (where the game shows marks).
     void wrongAnswer(float penaltySeconds);
     /// Vibrates when the player's vibration option is on.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,64 @@ inline void playGame03(engine::HeadlessDriver& driver) {
     }
 }
 
+/// Game 4: five stops one frame after each target shown, the first touch starting the clock.
+inline void playGame04(engine::HeadlessDriver& driver) {
+    engine::Node* button = driver.findByName("button");
+    engine::Node* target = driver.findByName("target");
+    ASSERT_TRUE(button && target) << "no button or target on screen";
+    driver.tapNode(button);  // starts the first trial's clock
+    for (int trial = 0; trial < 5; ++trial) {
+        float seconds = std::stof(target->getDescriptionText());
+        // The stopping tap takes a frame of its own: one frame late, as no player is exact.
+        driver.step(static_cast<int>(seconds * 60 + 0.5f));
+        driver.tapNode(button);
+        if (trial < 4) driver.step();
+    }
+}
+
+namespace game05 {
+
+/// The result of the task line as shown, e.g. "84 / 7 = " with the division sign, or -1 when it cannot be read.
+inline int solve(const std::string& task) {
+    std::istringstream in(task);
+    int first = 0, second = 0;
+    std::string op;
+    if (!(in >> first >> op >> second)) return -1;
+    if (op == "+") return first + second;
+    if (op == "-") return first - second;
+    if (op == "\u00d7") return first * second;
+    if (op == "\u00f7" && second != 0) return first / second;
+    return -1;
+}
+
+/// The key whose caption reads `caption`, or nullptr.
+inline engine::Node* key(const engine::HeadlessDriver& driver, const std::string& caption) {
+    for (engine::Node* node : driver.findAllByText(caption))
+        if (node->getName() == "caption") return node;
+    return nullptr;
+}
+
+}  // namespace game05
+
+/// Game 5: ten tasks read from the task line, typed on the pad and confirmed.
+inline void playGame05(engine::HeadlessDriver& driver) {
+    for (int answer = 0; answer < 10; ++answer) {
+        engine::Node* task = driver.findByName("task");
+        ASSERT_NE(task, nullptr) << "no task on screen";
+        int result = game05::solve(task->getDescriptionText());
+        ASSERT_GE(result, 0) << "cannot read task " << task->getDescriptionText();
+        for (char digit : std::to_string(result)) {
+            engine::Node* pressed = game05::key(driver, std::string(1, digit));
+            ASSERT_NE(pressed, nullptr) << "no key " << digit;
+            driver.tapNode(pressed);
+        }
+        engine::Node* ok = game05::key(driver, "OK");
+        ASSERT_NE(ok, nullptr) << "no OK key";
+        driver.tapNode(ok);
+        if (answer < 9) driver.step();
+    }
+}
+
 namespace game06 {
 
 /// The hands by their image letter: rock "o", scissors "v", paper "w".
@@ -193,6 +252,10 @@ inline Player playerFor(int game) {
             return &playGame02;
         case 3:
             return &playGame03;
+        case 4:
+            return &playGame04;
+        case 5:
+            return &playGame05;
         case 6:
             return &playGame06;
         default:
