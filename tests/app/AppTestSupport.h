@@ -11,15 +11,7 @@
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-
-/// A temporary directory of this test alone, emptied at the start.
-inline std::string freshTestDir(const std::string& purpose) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+#include "../support/TestDirs.h"
 
 /// Points the process-wide settings store at an empty file of this test.
 class FreshStore : public ::testing::Test {

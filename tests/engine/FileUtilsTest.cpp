@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "../support/ScopedEnvironment.h"
 
 namespace engine {
 namespace {
@@ -134,33 +135,6 @@ TEST_F(FileUtilsTest, ReadWholeFileKeepsEveryByte) {
     EXPECT_TRUE(files().isFileExist("empty.bin"));
     EXPECT_EQ(files().readWholeFile("empty.bin"), "");
 }
-
-// Sets environment variables for one test and puts every one back as it was.
-class ScopedEnvironment {
-  public:
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-    // nullptr unsets the variable.
-    void set(const std::string& name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 struct WritableCase {
     const char* name;

@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "results/SqlMgr.h"
+#include "../support/TestDirs.h"
 
 /// Readable failure messages for records.
 inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {
@@ -25,16 +26,6 @@ inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {
 }
 inline void PrintTo(const SqlMgr::Vantu& v, std::ostream* os) {
     *os << "{id " << v.id << ", stage " << v.stage << ", star " << v.star << ", '" << v.update << "'}";
-}
-
-/// A temporary directory of this test alone, emptied at the start.
-inline std::string freshTestDir(const std::string& purpose) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir =
-        ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 /// The whole content of a file ("" when missing).
