@@ -24,15 +24,18 @@ struct UvRect {
 /// Draws world-unit geometry into an SDL renderer. Main thread only.
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* renderer) : sdl_(renderer) {}
+    explicit Renderer(SDL_Renderer* renderer);
 
     /// Starts a frame for a window of `units` size drawn into `pixels`.
     void beginFrame(Size units, Size pixels);
     /// Adds indexed triangles; `texture` may be nullptr for plain colour.
     void addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                       const int* indices, int indexCount);
-    /// Adds a quad given its corners bottom left, bottom right, top right, top left.
+    /// Adds a quad given its corners bottom left, bottom right, top right, top left. On SDL's software renderer a
+    /// large textured quad is cut into cells of at most kSoftwareCellPixels a side: its triangle mapping drifts
+    /// on big triangles (a full-screen background shows a seam along the diagonal).
     void addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color);
+    static constexpr float kSoftwareCellPixels = 256;
     /// Restricts drawing to a world rectangle (intersected with the current one) until popClip().
     void pushClip(const Rect& world);
     void popClip();
@@ -49,6 +52,8 @@ public:
 private:
     SDL_FPoint toPixels(Vec2 world) const { return {world.x * scaleX_, (units_.height - world.y) * scaleY_}; }
     void applyClip();
+    void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color, int columns,
+                     int rows);
 
     SDL_Renderer* sdl_;
     Size units_;
@@ -58,6 +63,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<SDL_Rect> clips_;
+    bool softwareRasterizer_ = false;
     int drawCalls_ = 0;
 };
 

@@ -120,6 +120,33 @@ TEST_F(Rendering, DrawNodeFillsAConcavePolygonOnlyInsideItsOutline) {
     EXPECT_EQ(pixelAt(250, 615).g, 0);    // beyond the radius
 }
 
+TEST_F(Rendering, AFullScreenImageMapsEveryPixelToItsPlace) {
+    // A background-sized image whose red grows left to right and green bottom to top, drawn over the window.
+    std::string path = uniqueTempPath("ramp.png");
+    SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, 1280, 2272, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < ramp->h; ++y) {
+        auto* row = static_cast<uint8_t*>(ramp->pixels) + y * ramp->pitch;
+        for (int x = 0; x < ramp->w; ++x) {
+            row[4 * x] = static_cast<uint8_t>(x * 255 / (ramp->w - 1));
+            row[4 * x + 1] = static_cast<uint8_t>((ramp->h - 1 - y) * 255 / (ramp->h - 1));
+            row[4 * x + 2] = 0;
+            row[4 * x + 3] = 255;
+        }
+    }
+    IMG_SavePNG(ramp, path.c_str());
+    SDL_FreeSurface(ramp);
+    Sprite* background = Sprite::create(path);
+    ASSERT_NE(background, nullptr);
+    background->setScale(540.f / 1280, 960.f / 2272);
+    background->setPosition(270, 480);
+    scene->addChild(background);
+    for (Vec2 at : {Vec2(60, 900), Vec2(480, 60), Vec2(100, 500), Vec2(440, 460), Vec2(270, 480)}) {
+        SDL_Color c = pixelAt(at.x, at.y);
+        EXPECT_NEAR(c.r, at.x / 540 * 255, 6) << at.x << "," << at.y;
+        EXPECT_NEAR(c.g, at.y / 960 * 255, 6) << at.x << "," << at.y;
+    }
+}
+
 TEST_F(Rendering, ContentScaleFactorMapsImagePixelsToWindowUnits) {
     Director::getInstance()->setContentScaleFactor(2);
     Sprite* s = Sprite::create(whiteImage());

@@ -287,11 +287,13 @@ def boom_light(w, h):
 add("splash_kavo_back.png", 1280, 2272, lambda w, h: backgrounds.splash(w, h))
 
 
-@image("splash_kavo_normal.png", 880, 880)
+# The four gears sit left of and below the screen centre: the disc is centred on their cluster, not on the image.
+@image("splash_kavo_normal.png", 1000, 1000)
 def splash_logo(w, h):
+    cx, cy, r = 500 - 72, 500 + 66, 420
     defs = f'<radialGradient id="g"><stop offset=".6" stop-color="#ffffff"/><stop offset="1" stop-color="{PALETTE["groundPink"]}"/></radialGradient>'
-    return doc(w, h, shadow(f'<circle cx="440" cy="440" r="400"/>', dy=12, blur=8, opacity=.2)
-               + '<circle cx="440" cy="440" r="400" fill="url(#g)"/>', defs)
+    return doc(w, h, shadow(f'<circle cx="{cx}" cy="{cy}" r="{r}"/>', dy=12, blur=8, opacity=.2)
+               + f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="url(#g)"/>', defs)
 
 
 # Pitch radii chosen so that the four gears mesh at their places on the splash screen.
