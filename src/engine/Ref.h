@@ -13,7 +13,7 @@ class Ref {
 public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() { --live_; }
 
     /// Adds a reference.
     void retain() { ++refCount_; }
@@ -23,12 +23,15 @@ public:
     Ref* autorelease();
     /// The number of references.
     uint32_t referenceCount() const { return refCount_; }
+    /// How many Ref objects exist in the process: leak tests compare it before and after.
+    static int64_t liveObjects() { return live_; }
 
 protected:
-    Ref() = default;
+    Ref() { ++live_; }
 
 private:
     uint32_t refCount_ = 1;
+    static inline int64_t live_ = 0;
 };
 
 /// The pool of references dropped at the end of each frame.
