@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,36 @@ TEST_F(LanguageSwitch, AResetLetsTheNextLanguageWinWithoutClearingSearchPaths) {
     resetLocalizedStringTable();
     engine::DeviceLanguage::setOverride("ja");
     EXPECT_STREQ(LocalizedString("Hello", "Hello"), "こんにちは");
+}
+
+}  // namespace
+
+namespace {
+
+class TableFuzz : public OwnStringTable {};
+
+// Random mutations of a good table never crash the loader, and a lookup always answers a key or a text.
+TEST_F(TableFuzz, MutatedTablesNeverCrashTheLoader) {
+    const std::string good = "\"Menu01\" = \"Number order\";\n\"date.minutesago.format\" = \"%d minutes ago\";\n";
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = good;
+        int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = random() % (text.size() + 1);
+            switch (random() % 3) {
+                case 0: text.insert(at, 1, static_cast<char>(random() % 256)); break;
+                case 1: if (at < text.size()) text.erase(at, 1); break;
+                default: if (at < text.size()) text[at] = "\";='\\n%"[random() % 7]; break;
+            }
+        }
+        resetLocalizedStringTable();
+        writeTable(text);
+        const char* menu = LocalizedString("Menu01", "Menu01");
+        ASSERT_NE(menu, nullptr);
+        std::string formatted = formatLocalized("date.minutesago.format", 5);
+        EXPECT_FALSE(formatted.empty());
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <filesystem>
+#include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ScoresTestSupport.h"
 #include "app/SaveData.h"
+#include "ui/UtilitiesFunc.h"
 #include "app/SaveKeys.h"
 
 namespace {
@@ -113,6 +116,32 @@ TEST_F(ScoreDir, ALoneSeparatorOpensTheDatabaseAndTheEmptyTextDoesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir + "score.db"));
     db->importVersionSaveDatas(";");
     EXPECT_TRUE(std::filesystem::exists(dir + "score.db"));
+}
+
+}  // namespace
+
+namespace {
+
+// The host's import text is outside input: random mutations of a good one never crash the import, and the
+// database stays readable with only well-formed rows in it.
+TEST_F(Import, MutatedImportTextsNeverCrashAndLeaveAReadableDatabase) {
+    const std::string good = "1,,0,10.5,20,30,4.5,12,9,20250101000000;2,bob,3,0,0,7.25,0,0,0,20250102000000";
+    std::mt19937 random(4242);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = good;
+        for (int e = 0, edits = 1 + static_cast<int>(random() % 10); e < edits; ++e) {
+            size_t at = random() % (text.size() + 1);
+            if (random() % 2 && at < text.size())
+                text[at] = ",;.-9eE\x00\xff"[random() % 9];
+            else
+                text.insert(at, 1, static_cast<char>(random() % 256));
+        }
+        db->importVersionSaveDatas(text);
+        ASSERT_TRUE(db->openSql());
+        for (const SqlMgr::Score& row : db->selectAllData())
+            for (int g = 1; g <= 6; ++g) EXPECT_TRUE(std::isfinite(UtilitiesFunc::getRowScore(row, g)));
+        db->closeSql();
+    }
 }
 
 }  // namespace
