@@ -426,6 +426,7 @@ void MainMenu::addAndroidExitView() {
         Label* label = customLabel(LocalizedString(answer.text, answer.text), 200 * 0.5f * s_, {640 * s_, 200 * s_},
                                    TextHAlignment::CENTER);
         label->setPosition(cx, answer.y);
+        label->setName("exitAnswer");
         exitDialog_->addChild(label);
     }
 }
