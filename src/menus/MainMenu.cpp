@@ -64,8 +64,8 @@ Label* customLabel(const std::string& text, float fontSize, Size box, TextHAlign
 void fadeInAfter(Node* node, float delay) {
     node->setScale(1);
     node->setOpacity(0);
-    node->runAction(
-        Sequence::create(DelayTime::create(delay), EaseIn::create(FadeTo::create(kOptionFade, 255), kEaseRate)));
+    node->runAction(Sequence::create(DelayTime::create(delay),
+                                     EaseIn::create(FadeTo::create(kOptionFade, 255), kEaseRate)));
 }
 
 /// The screen that a mode button's scene tag opens.
@@ -76,7 +76,9 @@ ScreenId screenOfTag(int tag) {
 
 }  // namespace
 
-Scene* MainMenu::createScene() { return buildScreenScene<MainMenu>(); }
+Scene* MainMenu::createScene() {
+    return buildScreenScene<MainMenu>();
+}
 
 std::string MainMenu::getButtonPng(int tag) {
     return kModeButtons[(tag >= 0 && tag <= kLastSceneTag) ? tag : kLastSceneTag].image;
@@ -142,8 +144,9 @@ void MainMenu::buildModeButtons() {
 }
 
 void MainMenu::addButtonView(int tag, float x, float y) {
-    MenuItem* button = UtilitiesObject::createMenuItemSprite(getButtonPng(tag), kButtonWidth * s_, kButtonHeight * s_,
-                                                             [this](Ref* sender) { pushMenuButtonCallback(sender); });
+    MenuItem* button =
+        UtilitiesObject::createMenuItemSprite(getButtonPng(tag), kButtonWidth * s_, kButtonHeight * s_,
+                                              [this](Ref* sender) { pushMenuButtonCallback(sender); });
     button->setTag(tag);
     button->setName("mode");
     button->setPosition(x, y);
@@ -167,13 +170,15 @@ void MainMenu::pushMenuButtonCallback(Ref* sender) {
 // ---- Option buttons and badge ----
 
 float MainMenu::optionLineY() const {
-    return UtilitiesView::bannerAdHeight(bannerShown_) + UtilitiesView::iPhoneX_bottom_height() + (32 + 72) * s_;
+    return UtilitiesView::bannerAdHeight(bannerShown_) + UtilitiesView::iPhoneX_bottom_height() +
+           (32 + 72) * s_;
 }
 
 MenuItem* MainMenu::addOptionButton(const std::string& image, float x, const std::string& name,
                                     void (MainMenu::*callback)(Ref*)) {
-    MenuItem* button = UtilitiesObject::createMenuItemSprite(image, kOptionSize * s_, kOptionSize * s_,
-                                                             [this, callback](Ref* sender) { (this->*callback)(sender); });
+    MenuItem* button =
+        UtilitiesObject::createMenuItemSprite(image, kOptionSize * s_, kOptionSize * s_,
+                                              [this, callback](Ref* sender) { (this->*callback)(sender); });
     button->setPosition(x, optionLineY());
     button->setOpacity(0);
     button->setName(name);
@@ -183,15 +188,22 @@ MenuItem* MainMenu::addOptionButton(const std::string& image, float x, const std
 
 void MainMenu::buildOptionButtons() {
     float w = size_.width;
-    share_ = addOptionButton("menu_btn_share.png", 104 * s_, "optionShare", &MainMenu::pushMenuOptionShareCallback);
-    rank_ = addOptionButton("menu_btn_rank.png", 280 * s_, "optionRank", &MainMenu::pushMenuOptionRankCallback);
-    rate_ = addOptionButton("menu_btn_rate.png", 456 * s_, "optionRate", &MainMenu::pushMenuOptionRateCallback);
-    soundOn_ = addOptionButton("menu_btn_sound_on.png", w - 104 * s_, "soundOn", &MainMenu::pushMenuOptionSoundCallback);
-    soundOff_ =
-        addOptionButton("menu_btn_sound_off.png", w - 104 * s_, "soundOff", &MainMenu::pushMenuOptionSoundCallback);
-    vibOn_ = addOptionButton("menu_btn_vib_on.png", w - 280 * s_, "vibOn", &MainMenu::pushMenuOptionVibCallback);
-    vibOff_ = addOptionButton("menu_btn_vib_off.png", w - 280 * s_, "vibOff", &MainMenu::pushMenuOptionVibCallback);
-    help_ = addOptionButton("menu_btn_help.png", w - 456 * s_, "optionHelp", &MainMenu::pushMenuOptionHelpCallback);
+    share_ = addOptionButton("menu_btn_share.png", 104 * s_, "optionShare",
+                             &MainMenu::pushMenuOptionShareCallback);
+    rank_ =
+        addOptionButton("menu_btn_rank.png", 280 * s_, "optionRank", &MainMenu::pushMenuOptionRankCallback);
+    rate_ =
+        addOptionButton("menu_btn_rate.png", 456 * s_, "optionRate", &MainMenu::pushMenuOptionRateCallback);
+    soundOn_ = addOptionButton("menu_btn_sound_on.png", w - 104 * s_, "soundOn",
+                               &MainMenu::pushMenuOptionSoundCallback);
+    soundOff_ = addOptionButton("menu_btn_sound_off.png", w - 104 * s_, "soundOff",
+                                &MainMenu::pushMenuOptionSoundCallback);
+    vibOn_ =
+        addOptionButton("menu_btn_vib_on.png", w - 280 * s_, "vibOn", &MainMenu::pushMenuOptionVibCallback);
+    vibOff_ =
+        addOptionButton("menu_btn_vib_off.png", w - 280 * s_, "vibOff", &MainMenu::pushMenuOptionVibCallback);
+    help_ = addOptionButton("menu_btn_help.png", w - 456 * s_, "optionHelp",
+                            &MainMenu::pushMenuOptionHelpCallback);
 }
 
 void MainMenu::buildBadge() {
@@ -296,7 +308,9 @@ void MainMenu::pushMenuOptionShareCallback(Ref*) {
 
 // ---- Hub strip ----
 
-float MainMenu::vantuHeight() const { return (UtilitiesView::isPhoneScale() ? 200 : 176) * s_; }
+float MainMenu::vantuHeight() const {
+    return (UtilitiesView::isPhoneScale() ? 200 : 176) * s_;
+}
 
 float MainMenu::vantuRestingY() const {
     float top = size_.height - UtilitiesView::iPhoneX_top_height();
@@ -315,14 +329,15 @@ void MainMenu::addVantuButtonView(int tag) {
     vantuStrip_->setName("vantuStrip");
     addChild(vantuStrip_, kZButton);
 
-    MenuItem* button = UtilitiesObject::createMenuItemSprite(phone ? "game00_btn_vantu.png" : "game00_btn_vantu_176.png",
-                                                             1200 * s_, h,
-                                                             [this](Ref* sender) { pushMenuVantuButtonCallback(sender); });
+    MenuItem* button = UtilitiesObject::createMenuItemSprite(
+        phone ? "game00_btn_vantu.png" : "game00_btn_vantu_176.png", 1200 * s_, h,
+        [this](Ref* sender) { pushMenuVantuButtonCallback(sender); });
     button->setTag(tag);
     button->setName("vantuButton");
     button->setPosition(w / 2, h / 2);
-    MenuItem* close = UtilitiesObject::createMenuItemSprite(phone ? "btn_close.png" : "vantu_button_close.png", h, h,
-                                                            [this](Ref* sender) { pushMenuVantuHideButtonCallback(sender); });
+    MenuItem* close = UtilitiesObject::createMenuItemSprite(
+        phone ? "btn_close.png" : "vantu_button_close.png", h, h,
+        [this](Ref* sender) { pushMenuVantuHideButtonCallback(sender); });
     close->setName("vantuClose");
     close->setPosition(w / 2 + (1200 * s_ - h) / 2, h / 2);
     vantuStrip_->addChild(Menu::createWithItems({button, close}));
@@ -336,14 +351,16 @@ void MainMenu::addVantuButtonView(int tag) {
 
 void MainMenu::buttonVantuAnime(bool show) {
     float x = size_.width / 2, rest = vantuRestingY(), d = UtilitiesView::fitSizeReal1280(20);
-    auto move = [x](float seconds, float y) { return EaseIn::create(MoveTo::create(seconds, {x, y}), kEaseRate); };
+    auto move = [x](float seconds, float y) {
+        return EaseIn::create(MoveTo::create(seconds, {x, y}), kEaseRate);
+    };
     vantuStrip_->stopAllActions();
     if (show) {
-        vantuStrip_->runAction(Sequence::create(DelayTime::create(0.025f), Show::create(), move(0.382f, rest - d),
-                                                move(0.2f, rest)));
+        vantuStrip_->runAction(Sequence::create(DelayTime::create(0.025f), Show::create(),
+                                                move(0.382f, rest - d), move(0.2f, rest)));
     } else {
-        vantuStrip_->runAction(
-            Sequence::create(move(0.2f, rest - d), move(0.382f, size_.height + vantuHeight()), Hide::create()));
+        vantuStrip_->runAction(Sequence::create(move(0.2f, rest - d),
+                                                move(0.382f, size_.height + vantuHeight()), Hide::create()));
     }
 }
 
@@ -361,12 +378,13 @@ void MainMenu::pushMenuVantuHideButtonCallback(Ref*) {
 
 void MainMenu::showVantuHideInfo() {
     float x = size_.width / 2, y = vantuRestingY();
-    Sprite* panel = UtilitiesObject::createColorRectSprite(UtilitiesColor::textB(), 1280 * s_, 100 * s_, x, y);
+    Sprite* panel =
+        UtilitiesObject::createColorRectSprite(UtilitiesColor::textB(), 1280 * s_, 100 * s_, x, y);
     panel->setName("vantuHideInfoPanel");
     addChild(panel, kZLabel);
     UtilitiesObject::showInfoView(panel, 128);
-    Label* info = UtilitiesObject::getInfoView(LocalizedString("MenuVantuHideInfo", "MenuVantuHideInfo"), 1280 * s_,
-                                               100 * s_, x, y, TextHAlignment::CENTER);
+    Label* info = UtilitiesObject::getInfoView(LocalizedString("MenuVantuHideInfo", "MenuVantuHideInfo"),
+                                               1280 * s_, 100 * s_, x, y, TextHAlignment::CENTER);
     info->setName("vantuHideInfo");
     addChild(info, kZLabel);
     UtilitiesObject::showInfoView(info);
@@ -374,10 +392,10 @@ void MainMenu::showVantuHideInfo() {
 
 // ---- Exit dialog ----
 
-void MainMenu::addDialogButton(Node* root, const std::string& image, float height, Vec2 at, const std::string& name,
-                                 void (MainMenu::*callback)(Ref*)) {
-    MenuItem* button = UtilitiesObject::createMenuItemSprite(image, 640 * s_, height * s_,
-                                                             [this, callback](Ref* sender) { (this->*callback)(sender); });
+void MainMenu::addDialogButton(Node* root, const std::string& image, float height, Vec2 at,
+                               const std::string& name, void (MainMenu::*callback)(Ref*)) {
+    MenuItem* button = UtilitiesObject::createMenuItemSprite(
+        image, 640 * s_, height * s_, [this, callback](Ref* sender) { (this->*callback)(sender); });
     button->setPosition(at);
     button->setName(name);
     root->addChild(Menu::createWithItems({button}));
@@ -385,7 +403,8 @@ void MainMenu::addDialogButton(Node* root, const std::string& image, float heigh
 
 void MainMenu::addAndroidExitView() {
     float cx = size_.width / 2, cy = size_.height / 2;
-    exitDialog_ = UtilitiesObject::createColorRectSprite(UtilitiesColor::background(), size_.width, size_.height, cx, cy);
+    exitDialog_ = UtilitiesObject::createColorRectSprite(UtilitiesColor::background(), size_.width,
+                                                         size_.height, cx, cy);
     exitDialog_->setOpacity(kDialogOpacity);
     exitDialog_->setCascadeOpacityEnabled(true);
     exitDialog_->setVisible(false);
@@ -423,8 +442,8 @@ void MainMenu::addAndroidExitView() {
                                  Answer{"main_btn_exit_yes.png", "MenuExitYes", cy - 328 * s_, "exitYes",
                                         &MainMenu::pushMenuExitYesCallback}}) {
         addDialogButton(exitDialog_, answer.image, 200, {cx, answer.y}, answer.name, answer.callback);
-        Label* label = customLabel(LocalizedString(answer.text, answer.text), 200 * 0.5f * s_, {640 * s_, 200 * s_},
-                                   TextHAlignment::CENTER);
+        Label* label = customLabel(LocalizedString(answer.text, answer.text), 200 * 0.5f * s_,
+                                   {640 * s_, 200 * s_}, TextHAlignment::CENTER);
         label->setPosition(cx, answer.y);
         label->setName("exitAnswer");
         exitDialog_->addChild(label);
@@ -439,14 +458,15 @@ void MainMenu::showExitDialog(bool show) {
     if (show) {
         exitDialog_->setOpacity(0);
         exitDialog_->runAction(Sequence::create(
-            Show::create(), Spawn::create(ScaleTo::create(kDialogStep, 1.05f), FadeTo::create(kDialogStep, 120)),
+            Show::create(),
+            Spawn::create(ScaleTo::create(kDialogStep, 1.05f), FadeTo::create(kDialogStep, 120)),
             Spawn::create(ScaleTo::create(kDialogStep, 1.0f), FadeTo::create(kDialogStep, kDialogOpacity))));
     } else {
         exitDialog_->setOpacity(kDialogOpacity);
-        exitDialog_->runAction(
-            Sequence::create(Spawn::create(ScaleTo::create(kDialogStep, 1.05f), FadeTo::create(kDialogStep, 120)),
-                             Spawn::create(ScaleTo::create(kDialogStep, 1.0f), FadeTo::create(kDialogStep, 0)),
-                             Hide::create()));
+        exitDialog_->runAction(Sequence::create(
+            Spawn::create(ScaleTo::create(kDialogStep, 1.05f), FadeTo::create(kDialogStep, 120)),
+            Spawn::create(ScaleTo::create(kDialogStep, 1.0f), FadeTo::create(kDialogStep, 0)),
+            Hide::create()));
     }
 }
 
@@ -460,9 +480,13 @@ void MainMenu::onKeyReleased(KeyCode code, Event*) {
     if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(nullptr);
 }
 
-void MainMenu::pushMenuCloseCallback(Ref*) { showExitDialog(!exitDialogShown_); }
+void MainMenu::pushMenuCloseCallback(Ref*) {
+    showExitDialog(!exitDialogShown_);
+}
 
-void MainMenu::pushMenuExitNoCallback(Ref*) { showExitDialog(false); }
+void MainMenu::pushMenuExitNoCallback(Ref*) {
+    showExitDialog(false);
+}
 
 void MainMenu::pushMenuExitYesCallback(Ref*) {
     showExitDialog(false);
@@ -480,18 +504,28 @@ void MainMenu::pushMenuExitAlarmCallback(Ref*) {
 
 void MainMenu::clickAlarm() {
     switch (alarmDays_) {
-        case 0: alarmDays_ = 1; break;
-        case 1: alarmDays_ = 3; break;
-        case 3: alarmDays_ = 7; break;
-        case 7: alarmDays_ = 0; break;
-        default: break;  // a value the buttons never write stays as it is
+        case 0:
+            alarmDays_ = 1;
+            break;
+        case 1:
+            alarmDays_ = 3;
+            break;
+        case 3:
+            alarmDays_ = 7;
+            break;
+        case 7:
+            alarmDays_ = 0;
+            break;
+        default:
+            break;  // a value the buttons never write stays as it is
     }
     SaveData::saveInt(savekey::kOptionAlarm, alarmDays_);
 }
 
 void MainMenu::setAlarmLabel() {
-    alarmLabel_->setString(alarmDays_ != 0 ? formatLocalized("InfoNotificationCont", alarmDays_)
-                                           : std::string(LocalizedString("InfoNotificationOff", "InfoNotificationOff")));
+    alarmLabel_->setString(alarmDays_ != 0
+                               ? formatLocalized("InfoNotificationCont", alarmDays_)
+                               : std::string(LocalizedString("InfoNotificationOff", "InfoNotificationOff")));
 }
 
 void MainMenu::setAlarmAnime() {
@@ -501,4 +535,6 @@ void MainMenu::setAlarmAnime() {
     alarmLabel_->runAction(EaseIn::create(FadeTo::create(0.2f, 255), kEaseRate));
 }
 
-void MainMenu::setAlarm() { UtilitiesFunc::setAlarmNotification(alarmDays_); }
+void MainMenu::setAlarm() {
+    UtilitiesFunc::setAlarmNotification(alarmDays_);
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The home screen: eight mode buttons (the all-games run, the six exercises, the results), six option buttons,
-// the strip that leads to the featured hub puzzle, a badge of things waiting for the player, and the exit
-// dialog of the back key with the reminder option.
+// The home screen: eight mode buttons (the all-games run, the six exercises, the results), six option
+// buttons, the strip that leads to the featured hub puzzle, a badge of things waiting for the player, and the
+// exit dialog of the back key with the reminder option.
 
 #include <string>
 
@@ -20,7 +20,7 @@ class Sprite;
 /// The main menu layer. Everything it shows is re-read from the settings store each time it is built. Main
 /// thread only; the reminder worker it may start touches nothing of it.
 class MainMenu : public engine::Layer {
-public:
+  public:
     /// Tag of the hub strip's button.
     static constexpr int kVantuButtonTag = 100;
     /// Highest scene tag that opens a screen (the results).
@@ -100,7 +100,7 @@ public:
     /// The featured hub stage, -1 when none or dismissed.
     int featuredStage() const { return vantuStage_; }
 
-private:
+  private:
     void loadState();
     void buildModeButtons();
     void buildOptionButtons();

@@ -29,16 +29,23 @@ struct ModeCase {
 };
 
 class ModeButtons : public MenuFixture, public ::testing::WithParamInterface<ModeCase> {
-protected:
+  protected:
     bool showsScreen(ScreenId id) const {
         switch (id) {
-            case ScreenId::Game01: return screen<GameScene01>() != nullptr;
-            case ScreenId::Game02: return screen<GameScene02>() != nullptr;
-            case ScreenId::Game03: return screen<GameScene03>() != nullptr;
-            case ScreenId::Game04: return screen<GameScene04>() != nullptr;
-            case ScreenId::Game05: return screen<GameScene05>() != nullptr;
-            case ScreenId::Game06: return screen<GameScene06>() != nullptr;
-            default: return menu() == nullptr;  // a screen this test cannot name: at least the menu is gone
+            case ScreenId::Game01:
+                return screen<GameScene01>() != nullptr;
+            case ScreenId::Game02:
+                return screen<GameScene02>() != nullptr;
+            case ScreenId::Game03:
+                return screen<GameScene03>() != nullptr;
+            case ScreenId::Game04:
+                return screen<GameScene04>() != nullptr;
+            case ScreenId::Game05:
+                return screen<GameScene05>() != nullptr;
+            case ScreenId::Game06:
+                return screen<GameScene06>() != nullptr;
+            default:
+                return menu() == nullptr;  // a screen this test cannot name: at least the menu is gone
         }
     }
 };
@@ -116,8 +123,8 @@ TEST_P(SoundButton, SwitchesMusicAndEffectsTogether) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartingStates, SoundButton,
-                         ::testing::Values(SoundCase{true, false}, SoundCase{true, true}, SoundCase{false, true},
-                                           SoundCase{false, false}));
+                         ::testing::Values(SoundCase{true, false}, SoundCase{true, true},
+                                           SoundCase{false, true}, SoundCase{false, false}));
 
 TEST_F(MainMenuTest, VibrationTogglesItsOptionAndCallsTheHost) {
     openMenu();
@@ -203,7 +210,8 @@ class RewardVideo : public MenuFixture, public ::testing::WithParamInterface<Rew
 
 TEST_P(RewardVideo, IsLoadedOnlyWhenARewardIsDueAndNoneIsReady) {
     SaveData::initFirstLaunch();
-    if (!GetParam().due) SaveData::saveFloat(savekey::kRewardStarTime, static_cast<float>(UtilitiesFunc::getNowSecond()));
+    if (!GetParam().due)
+        SaveData::saveFloat(savekey::kRewardStarTime, static_cast<float>(UtilitiesFunc::getNowSecond()));
     recorder->setRewardVideoReady(GetParam().videoReady);
     openMenu();
     EXPECT_EQ(callsOf("loadAdmobRewardAd"), GetParam().loads);
@@ -301,7 +309,7 @@ TEST_F(MainMenuTest, DialogButtonsCannotBeTouchedWhileTheDialogIsHidden) {
 // ---- Reminder option ----
 
 class ReminderOption : public MenuFixture {
-protected:
+  protected:
     /// What the desktop host's schedule file holds now.
     std::vector<host::ScheduledNotification> scheduleFile() const {
         return host::NotificationSchedule(dir + "notifications.json").list();
@@ -321,7 +329,8 @@ protected:
             long delay = static_cast<long>(i) * days * 86400 - 300;
             EXPECT_GE(row.due, before + delay);
             EXPECT_LE(row.due, after + delay);
-            const char* key = (i == 1 && firstText) ? "InfoNotificationLocalMessageFirst" : "InfoNotificationLocalMessage";
+            const char* key =
+                (i == 1 && firstText) ? "InfoNotificationLocalMessageFirst" : "InfoNotificationLocalMessage";
             EXPECT_EQ(row.message, formatLocalized(key, days));
         }
     }
@@ -349,7 +358,8 @@ TEST_F(ReminderOption, CyclesOneThreeSevenOffAndTheScheduleFileFollows) {
         expectPlanInFile(days, before, after, firstText);
         if (days) firstText = false;
         driver.stepSeconds(0.3f);
-        EXPECT_EQ(HeadlessDriver::info(driver.findByName("alarmLabel")).opacity, 240) << "faded in with the dialog";
+        EXPECT_EQ(HeadlessDriver::info(driver.findByName("alarmLabel")).opacity, 240)
+            << "faded in with the dialog";
     }
 }
 
@@ -396,7 +406,8 @@ TEST_P(Badge, CountsStarsRatingAndNewHubTitles) {
     SaveData::saveString(savekey::kThisVersion, "1.0.0");
     SaveData::saveString(savekey::kRateVersion, c.rated ? "1.0.0" : "0");
     if (!c.newHubTitles)
-        for (int tag : VantuUtilities::getAllStageTags()) VantuUtilities::setSaveData(tag, VantuUtilities::kMarkInDraw);
+        for (int tag : VantuUtilities::getAllStageTags())
+            VantuUtilities::setSaveData(tag, VantuUtilities::kMarkInDraw);
     openMenu();
     driver.stepSeconds(0.6f);
     if (c.expected == 0) {
@@ -413,15 +424,14 @@ TEST_P(Badge, CountsStarsRatingAndNewHubTitles) {
     EXPECT_GT(badge.y, help.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Badge,
-    ::testing::Values(BadgeCase{0, 950, false, true, 0},   // a fresh player sees no badge
-                      BadgeCase{6, 950, false, true, 0},   // at most six clears: none
-                      BadgeCase{7, 250, true, false, 2},   // stars in hundreds
-                      BadgeCase{7, 250, false, false, 3},  // not rated this version
-                      BadgeCase{7, 250, false, true, 4},   // and new hub titles
-                      BadgeCase{7, 99, true, false, 0},    // nothing waiting
-                      BadgeCase{7, 99, true, true, 1}));
+INSTANTIATE_TEST_SUITE_P(Rules, Badge,
+                         ::testing::Values(BadgeCase{0, 950, false, true, 0},  // a fresh player sees no badge
+                                           BadgeCase{6, 950, false, true, 0},  // at most six clears: none
+                                           BadgeCase{7, 250, true, false, 2},  // stars in hundreds
+                                           BadgeCase{7, 250, false, false, 3},  // not rated this version
+                                           BadgeCase{7, 250, false, true, 4},   // and new hub titles
+                                           BadgeCase{7, 99, true, false, 0},    // nothing waiting
+                                           BadgeCase{7, 99, true, true, 1}));
 
 TEST(BadgeRule, IsThatOfTheMenu) {
     EXPECT_EQ(MainMenu::badgeCount(7, 250, true, 0), 2);
@@ -450,7 +460,8 @@ TEST_P(HubStrip, SlidesInAfterTenClearsUnlessDismissed) {
     float height = Director::getInstance()->getVisibleSize().height;
     if (GetParam().slidesIn) {
         EXPECT_LE(strip.maxY(), height);
-        EXPECT_GT(strip.minY(), HeadlessDriver::info(modeButton(0)).worldBounds.maxY()) << "over a mode button";
+        EXPECT_GT(strip.minY(), HeadlessDriver::info(modeButton(0)).worldBounds.maxY())
+            << "over a mode button";
         EXPECT_EQ(textOf("vantuTitle"), localized("MenuVantuTitle"));
     } else {
         EXPECT_GE(strip.minY(), height) << "the strip stays above the screen";

@@ -1,7 +1,7 @@
 #pragma once
-// Drives the splash and the main menu on the headless driver from a fresh writable directory of the test's own:
-// the real assets and string tables, the settings store, score.db and screenshot.jpg all in that directory, and
-// a recording host (or the desktop host, whose schedule file is then read back).
+// Drives the splash and the main menu on the headless driver from a fresh writable directory of the test's
+// own: the real assets and string tables, the settings store, score.db and screenshot.jpg all in that
+// directory, and a recording host (or the desktop host, whose schedule file is then read back).
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 #include "ui/UtilitiesFunc.h"
 
 class MenuFixture : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         auto& files = engine::FileUtils::instance();

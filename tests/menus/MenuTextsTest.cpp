@@ -13,7 +13,7 @@ namespace {
 
 /// The menu in one of the four languages.
 class MenuTexts : public MenuFixture, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     std::string language() const override { return GetParam(); }
     void SetUp() override {
         MenuFixture::SetUp();
@@ -45,7 +45,8 @@ TEST_P(MenuTexts, EveryMenuTextFitsItsBoxOnOneLine) {
     openMenu();
     driver.stepSeconds(1.f);
     ASSERT_EQ(driver.findAllByName("modeLabel").size(), 8u);
-    for (const char* name : {"modeLabel", "vantuTitle", "exitTitle", "exitAnswer", "badgeCount"}) expectFits(name);
+    for (const char* name : {"modeLabel", "vantuTitle", "exitTitle", "exitAnswer", "badgeCount"})
+        expectFits(name);
     driver.pressKey(KeyCode::Back);
     driver.stepSeconds(0.3f);
     for (int step = 0; step < 4; ++step) {  // 3, 7, off and 1 day
@@ -66,7 +67,9 @@ TEST_P(MenuTexts, EveryMenuTextFitsItsBoxOnOneLine) {
 TEST_P(MenuTexts, DISABLED_WriteScreenshots) {
     std::filesystem::path dir = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
     std::filesystem::create_directories(dir);
-    auto file = [&](const std::string& what) { return (dir / ("menus_" + what + "_" + GetParam() + ".png")).string(); };
+    auto file = [&](const std::string& what) {
+        return (dir / ("menus_" + what + "_" + GetParam() + ".png")).string();
+    };
     openAndFadeIn(ScreenId::Splash);
     driver.stepSeconds(0.7f);
     ASSERT_TRUE(driver.writePng(file("splash")));

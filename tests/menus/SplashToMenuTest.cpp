@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class SplashToMenu : public MenuFixture {
-protected:
+  protected:
     /// Opens the splash as the game does at start-up and steps through the fade into it.
     void startGame() { openAndFadeIn(ScreenId::Splash); }
     size_t reminderPosts() const { return callsOf("showLocalNotification"); }
@@ -76,7 +76,8 @@ TEST_F(SplashToMenu, RemindersOffAreLeftAloneAtStartUp) {
 
 TEST_F(SplashToMenu, NoPuzzleInTheDrawFeaturesNone) {
     SaveData::initFirstLaunch();
-    for (int tag : VantuUtilities::getAllStageTags()) VantuUtilities::setSaveData(tag, VantuUtilities::kMarkLeftOut);
+    for (int tag : VantuUtilities::getAllStageTags())
+        VantuUtilities::setSaveData(tag, VantuUtilities::kMarkLeftOut);
     SaveData::saveInt(savekey::kVantuCurrentStage, 101);
     startGame();
     EXPECT_EQ(SaveData::loadInt(savekey::kVantuCurrentStage), -1);
