@@ -12,6 +12,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "hub/VantuUtilities.h"
 #include "results/SqlMgr.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
@@ -59,6 +60,15 @@ void MainSplash::prepareStoredData() {
             db->closeSql();
         }
     }
+    VantuUtilities::saveTodayVantuGame();
+    replanReminders();
+}
+
+void MainSplash::replanReminders() {
+    int days = SaveData::loadInt(savekey::kOptionAlarm);
+    if (days == 0) return;
+    UtilitiesFunc::cancelNotification();
+    UtilitiesFunc::setNotification(days);
 }
 
 bool MainSplash::init() {

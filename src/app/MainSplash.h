@@ -34,8 +34,10 @@ public:
     static void setVersionSaveDatas(const std::string& saveDatas);
 
     /// Writes the first-launch values, creates the score table and asks the host for earlier data (first start
-    /// only), and creates the hub table once.
+    /// only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
     static void prepareStoredData();
+    /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
+    static void replanReminders();
 
     static constexpr float kIntroSeconds = 1.382f;
 

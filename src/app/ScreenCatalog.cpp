@@ -11,6 +11,7 @@
 #include "exercise/GameScene04.h"
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
+#include "menus/MainMenu.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Entry {
 
 constexpr std::array kScreens = {
     Entry{ScreenId::Splash, "splash", &MainSplash::createScene},
-    Entry{ScreenId::MainMenu, "menu", nullptr},
+    Entry{ScreenId::MainMenu, "menu", &MainMenu::createScene},
     Entry{ScreenId::Game01, "game01", &GameScene01::createScene},
     Entry{ScreenId::Game02, "game02", &GameScene02::createScene},
     Entry{ScreenId::Game03, "game03", &GameScene03::createScene},
@@ -30,6 +31,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game05, "game05", &GameScene05::createScene},
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", nullptr},
+    Entry{ScreenId::Help, "help", nullptr},
 };
 
 const Entry* find(ScreenId id) {

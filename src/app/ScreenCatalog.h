@@ -11,7 +11,7 @@ class Scene;
 }
 
 /// The game's screens.
-enum class ScreenId { Splash, MainMenu, Game01, Game02, Game03, Game04, Game05, Game06, Result };
+enum class ScreenId { Splash, MainMenu, Game01, Game02, Game03, Game04, Game05, Game06, Result, Help };
 
 /// Builds screens through each screen class's createScene() and opens them with the 0.25 s fade.
 class ScreenCatalog {
@@ -24,7 +24,7 @@ public:
     static bool isAvailable(ScreenId id);
     /// The screen of exercise 1..6.
     static ScreenId game(int number);
-    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result").
+    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result", "help").
     static std::optional<ScreenId> fromName(std::string_view name);
     /// The names of the screens this build has.
     static std::vector<std::string> availableNames();
