@@ -156,9 +156,13 @@ void Director::advanceTransition(float dt) {
 }
 
 void Director::finishTransition() {
-    RefPtr<Scene> outgoing = transition_->outgoing;
-    transition_.reset();
-    endScene(outgoing.get());
+    {
+        RefPtr<Scene> outgoing = transition_->outgoing;
+        transition_.reset();
+        endScene(outgoing.get());
+    }
+    // The old screen is gone: its images need not stay in memory (a full-screen background is 11 MB).
+    if (textureCache_) textureCache_->removeUnusedTextures();
     eventDispatcher_->setEnabled(true);
     RefPtr<Scene> incoming = runningScene_;
     incoming->onEnterTransitionDidFinish();

@@ -23,7 +23,7 @@ class TextureCache;
 struct ViewOptions {
     int width = 540;               ///< window width in window units
     int height = 960;              ///< window height in window units
-    bool headless = false;         ///< hidden window on SDL's offscreen or dummy video driver
+    bool headless = false;         ///< hidden window (SDL's dummy or offscreen video driver)
     bool softwareRenderer = false; ///< SDL's software renderer instead of an accelerated one
 };
 

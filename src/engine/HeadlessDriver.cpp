@@ -30,8 +30,9 @@ void collectInto(Node* node, bool (*match)(const Node*, const void*), const void
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(int width, int height) {
-    // Keep a driver chosen from outside (CTest sets offscreen); otherwise never open a real window or device.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Keep a driver chosen from outside; otherwise never open a real window or device. The dummy video driver
+    // draws into memory through the software renderer without loading any GL stack.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     MainThread::markCurrentThread();
     ViewOptions options;

@@ -25,7 +25,7 @@ struct NodeInfo {
 /// Owns the Director for its lifetime. Main thread only; one at a time.
 class HeadlessDriver {
 public:
-    /// Prepares SDL's offscreen (or dummy) video and dummy audio drivers for a `width` x `height` view; the
+    /// Prepares SDL's dummy video and audio drivers (unless others are chosen) for a `width` x `height` view; the
     /// view itself is made by the application's launch or by createView(). Frames are drawn only when a PNG,
     /// a capture or drawEveryFrame(true) asks for them.
     explicit HeadlessDriver(int width = 540, int height = 960);

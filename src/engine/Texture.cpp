@@ -46,4 +46,8 @@ void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+}
+
 }  // namespace engine

@@ -41,6 +41,8 @@ public:
     Texture* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    /// Drops the textures that nothing but the cache holds.
+    void removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
 private:

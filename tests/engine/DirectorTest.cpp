@@ -83,8 +83,8 @@ TEST_F(Transitions, ReplacingFadesForAQuarterSecondThenFinishesAndDestroysTheOld
     EXPECT_EQ(log, (std::vector<std::string>{"second:enter"}));
     driver.step(1);  // the 15th frame reaches 0.25 s
     EXPECT_FALSE(Director::getInstance()->isInTransition());
-    // The old scene is destroyed at the end of that frame.
-    EXPECT_EQ(log, (std::vector<std::string>{"second:enter", "first:exit", "second:finished@14", "first:destroyed"}));
+    // The old scene is destroyed as the fade ends, before the new screen starts its own motions.
+    EXPECT_EQ(log, (std::vector<std::string>{"second:enter", "first:exit", "first:destroyed", "second:finished@14"}));
 }
 
 TEST_F(Transitions, TouchesDuringTheFadeReachNobody) {

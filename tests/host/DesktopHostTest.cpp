@@ -137,7 +137,7 @@ TEST_F(DesktopHostTest, LeaderboardPostsAreListedBestFirst) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("leaderboard.json")));
 }
 
-// Clipboard and event queue need SDL's video subsystem (the offscreen driver under CTest).
+// Clipboard and event queue need SDL's video subsystem (the dummy driver under CTest).
 class DesktopHostSdlTest : public DesktopHostTest {
   protected:
     void SetUp() override {

@@ -6,7 +6,7 @@
 namespace {
 
 const bool environmentReady = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("KAVO_ASSET_DIR", KAVO_TEST_ASSET_DIR, 0);
     setenv("KAVO_SOURCE_DIR", KAVO_TEST_SOURCE_DIR, 0);
