@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,19 @@
 #include "results/ResultScene.h"
 #include "results/SqlMgr.h"
 #include "ui/UtilitiesFunc.h"
+
+/// A fresh settings store and writable directory with an open, empty score database.
+class OpenResultDb : public FreshStore {
+  protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        engine::FileUtils::instance().setWritablePath(dir + "data/");
+        ASSERT_TRUE(db->openSql());
+        ASSERT_TRUE(db->createTable());
+    }
+    void TearDown() override { db->closeSql(); }
+    SqlMgr* db = SqlMgr::getInstance();
+};
 
 class ResultFixture : public FreshStore {
   protected:
