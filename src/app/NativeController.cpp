@@ -1,8 +1,11 @@
 #include "app/NativeController.h"
 
 #include "app/MainSplash.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "host/HostBridge.h"
 #include "host/HostEntryPoints.h"
+#include "results/ResultScene.h"
 
 void NativeController::openShareDialog(const std::string& text, const std::string& imagePath) {
     host::currentHost().openShareDialog(text, imagePath);
@@ -32,9 +35,29 @@ void NativeController::getAppVersionName() { host::currentHost().getAppVersionNa
 void NativeController::loadKavoDatas() { host::currentHost().loadKavoDatas(); }
 void NativeController::detachCurrentThread() { host::currentHost().detachCurrentThread(); }
 
+namespace {
+
+/// The result screen when it is the running scene's layer, else nullptr.
+ResultScene* runningResultScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return nullptr;
+    return dynamic_cast<ResultScene*>(scene->getChildren().front());
+}
+
+/// Runs a reward entry on the result screen, if it is shown, and restarts the frame loop that the video
+/// stopped (on any screen, so that the game never stays frozen).
+void onResultScene(void (ResultScene::*entry)()) {
+    if (ResultScene* result = runningResultScene()) (result->*entry)();
+    engine::Director::getInstance()->startAnimation();
+}
+
+}  // namespace
+
 void NativeController::installEntryPoints() {
     auto& entries = host::entryPoints();
     entries.admobRewardVideoRecived = [] {};
+    entries.setGetRewardStarAnime = [] { onResultScene(&ResultScene::setGetRewardStarAnime); };
+    entries.showGetRewardStarAnime = [] { onResultScene(&ResultScene::showGetRewardStarAnime); };
     entries.setAppVersionName = [](const std::string& version) { MainSplash::setRateAppVersion(version); };
     entries.setKavoSaveDatas = [](const std::string& data) { MainSplash::setVersionSaveDatas(data); };
 }

@@ -12,6 +12,7 @@
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 #include "menus/MainMenu.h"
+#include "results/ResultScene.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game04, "game04", &GameScene04::createScene},
     Entry{ScreenId::Game05, "game05", &GameScene05::createScene},
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
-    Entry{ScreenId::Result, "result", nullptr},
+    Entry{ScreenId::Result, "result", &ResultScene::createScene},
     Entry{ScreenId::Help, "help", nullptr},
 };
 

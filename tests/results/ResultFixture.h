@@ -1,0 +1,157 @@
+#pragma once
+// The result screen on the headless driver: a fresh settings store and writable directory with an empty score
+// database, the real assets and string tables, the game's host entry points and a recording host.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "app/LocalizedString.h"
+#include "app/NativeController.h"
+#include "app/SaveData.h"
+#include "app/SaveKeys.h"
+#include "app/ScreenCatalog.h"
+#include "engine/DeviceLanguage.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "host/HostBridge.h"
+#include "host/RecordingHost.h"
+#include "results/ResultScene.h"
+#include "results/SqlMgr.h"
+#include "ui/UtilitiesFunc.h"
+
+/// A fresh settings store and writable directory with an open, empty score database.
+class OpenResultDb : public FreshStore {
+  protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        engine::FileUtils::instance().setWritablePath(dir + "data/");
+        ASSERT_TRUE(db->openSql());
+        ASSERT_TRUE(db->createTable());
+    }
+    void TearDown() override { db->closeSql(); }
+    SqlMgr* db = SqlMgr::getInstance();
+};
+
+class ResultFixture : public FreshStore {
+  protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        auto& files = engine::FileUtils::instance();
+        files.setWritablePath(dir + "data/");
+        files.setSearchPaths({});
+        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+        engine::DeviceLanguage::setOverride(language());
+        resetLocalizedStringTable();
+        auto recording = std::make_unique<host::RecordingHost>();
+        recorder = recording.get();
+        host::setCurrentHost(std::move(recording));
+        NativeController::installEntryPoints();
+        ASSERT_TRUE(driver.createView());
+        auto* director = engine::Director::getInstance();
+        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+        SaveData::initFirstLaunch();
+        db->openSql();
+        db->createTable();
+        db->createVantuTable();
+        db->closeSql();
+        director->runWithScene(engine::Scene::create());
+    }
+    void TearDown() override {
+        SqlMgr::getInstance()->closeSql();
+        host::setCurrentHost(nullptr);
+        engine::DeviceLanguage::setOverride("");
+        resetLocalizedStringTable();
+    }
+    virtual std::string language() const { return "en"; }
+
+    /// Stores the six results of a run and its scene tag, as the exercises leave them.
+    static void storeRun(int sceneTag, const std::vector<float>& times) {
+        for (int game = 1; game <= 6; ++game)
+            SaveData::saveFloat(savekey::gameScore(game),
+                                game <= static_cast<int>(times.size()) ? times[game - 1] : 0.f);
+        SaveData::saveInt(savekey::kSceneTag, sceneTag);
+    }
+    /// Stores rows of the score table directly.
+    void insertRuns(const std::vector<SqlMgr::Score>& runs) {
+        db->openSql();
+        for (const SqlMgr::Score& r : runs)
+            ASSERT_TRUE(db->insertData(r.id, r.player, r.gameId, r.game01, r.game02, r.game03, r.game04,
+                                       r.game05, r.game06, r.update));
+        db->closeSql();
+    }
+    std::vector<SqlMgr::Score> runsOf(int gameId) {
+        db->openSql();
+        auto runs = db->selectDataByGameId(gameId);
+        db->closeSql();
+        return runs;
+    }
+    std::vector<SqlMgr::Score> allRuns() {
+        db->openSql();
+        auto runs = db->selectAllData();
+        db->closeSql();
+        return runs;
+    }
+
+    /// Opens the result screen and steps through the fade into it.
+    ResultScene* openResult() {
+        ScreenCatalog::open(ScreenId::Result);
+        driver.stepSeconds(engine::Director::kTransitionSeconds + engine::HeadlessDriver::kFrame);
+        return screen<ResultScene>();
+    }
+    /// The layer of the running scene, as the screen class T, or nullptr.
+    template <class T>
+    T* screen() const {
+        auto* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildrenCount() == 0) return nullptr;
+        return dynamic_cast<T*>(scene->getChildren().front());
+    }
+    /// The visible node showing exactly `text`, or nullptr.
+    engine::Node* shownText(const std::string& text) const {
+        for (engine::Node* n : driver.findAllByText(text))
+            if (engine::HeadlessDriver::info(n).visible) return n;
+        return nullptr;
+    }
+    std::string textOf(const std::string& name) const {
+        engine::Node* n = driver.findByName(name);
+        return n ? n->getDescriptionText() : std::string{};
+    }
+    bool isShown(const std::string& name) const {
+        engine::Node* n = driver.findByName(name);
+        return n && engine::HeadlessDriver::info(n).visible && engine::HeadlessDriver::info(n).opacity > 0;
+    }
+    /// The visible nodes named `name`.
+    std::vector<engine::Node*> shownNamed(const std::string& name) const {
+        std::vector<engine::Node*> shown;
+        for (engine::Node* n : driver.findAllByName(name))
+            if (engine::HeadlessDriver::info(n).visible && engine::HeadlessDriver::info(n).opacity > 0)
+                shown.push_back(n);
+        return shown;
+    }
+    /// The tab button of `tag` that a player can tap (the coloured or the grey twin, whichever is shown).
+    engine::Node* tabButton(int tag) const {
+        for (const char* name : {"tab", "tabGray"})
+            for (engine::Node* n : driver.findAllByName(name))
+                if (n->getTag() == tag && engine::HeadlessDriver::info(n).visible) return n;
+        return nullptr;
+    }
+    /// The folder the screenshots go to.
+    static std::string screenshotDir() {
+        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    engine::HeadlessDriver driver;
+    host::RecordingHost* recorder = nullptr;
+    SqlMgr* db = SqlMgr::getInstance();
+};
