@@ -37,7 +37,7 @@ public:
     static bool isSafeAreaBottom() { return false; }
     static bool checkShareOther() { return true; }
 
-    /// Installs the game's handlers of the host's entry points (version name and import so far).
+    /// Installs the game's handlers of the host's five entry points.
     static void installEntryPoints();
 
     NativeController() = delete;

@@ -31,6 +31,7 @@ protected:
         recorder = recording.get();
         host::setCurrentHost(std::move(recording));
         auto& files = engine::FileUtils::instance();
+        files.setWritablePath(dir);  // the result screen opened at a game's end writes score.db here
         files.setSearchPaths({});
         files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
         engine::DeviceLanguage::setOverride(language());

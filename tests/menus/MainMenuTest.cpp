@@ -299,10 +299,12 @@ TEST_F(MainMenuTest, NoClosesTheDialogAndYesQuitsThroughTheHost) {
 }
 
 TEST_F(MainMenuTest, DialogButtonsCannotBeTouchedWhileTheDialogIsHidden) {
+    // A touch where a hidden dialog button lies may reach the mode button under it: each button gets a fresh menu.
     openMenu();
     tapNamed("exitYes");
-    tapNamed("exitAlarm");
     EXPECT_EQ(callsOf("androidExitApp"), 0u);
+    openMenu();
+    tapNamed("exitAlarm");
     EXPECT_EQ(SaveData::loadInt(savekey::kOptionAlarm), 1);
 }
 
