@@ -226,9 +226,10 @@ def rate_arrow(w, h):
                      f'stroke-width="8" stroke-linejoin="round"/>')
 
 
+# A plain bubble: its upper third carries the question text.
 @image("result_rate_dialog_base.png", 536, 536)
 def rate_bubble(w, h):
-    return doc(w, h, rrect(8, 8, w - 16, h - 16, 72, "pink") + star(w / 2, 92, 56, "star", darker("star", .12), 5))
+    return doc(w, h, rrect(8, 8, w - 16, h - 16, 72, "pink"))
 
 
 add("result_rate_dialog_late.png", 488, 144, colored_button("gray"))
