@@ -5,6 +5,7 @@
 #include "../exercise/Players.h"
 #include "MenuFixture.h"
 #include "exercise/GameScene01.h"
+#include "results/ResultScene.h"
 
 using namespace engine;
 
@@ -43,12 +44,11 @@ TEST_F(PlayThrough, TheAllGamesRunFromTheSplashToTheMenuAgain) {
         driver.stepSeconds(1.382f + Director::kTransitionSeconds + 0.1f);  // "CLEAR", then the next screen
     }
     for (int game = 1; game <= 6; ++game) EXPECT_GT(SaveData::loadFloat(savekey::gameScore(game)), 0.f) << game;
-    if (ScreenCatalog::isAvailable(ScreenId::Result)) {
-        driver.stepSeconds(8.f);  // stars, chart and their motions
-        tapNamed("close");
-        driver.stepSeconds(Director::kTransitionSeconds + 0.1f);
-        EXPECT_NE(menu(), nullptr) << "the result screen closes to the menu";
-    }
+    ASSERT_NE(screen<ResultScene>(), nullptr) << "game 6 ends on the result screen";
+    driver.stepSeconds(8.f);  // stars, chart and their motions
+    tapNamed("close");
+    driver.stepSeconds(Director::kTransitionSeconds + 0.1f);
+    EXPECT_NE(menu(), nullptr) << "the result screen closes to the menu";
     EXPECT_LE(peakMegabytes(), 150.0);
     std::printf("peak memory of the play-through: %.1f MB\n", peakMegabytes());
 }
