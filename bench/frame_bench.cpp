@@ -51,12 +51,12 @@ SDL_Surface* makeImage() {
 
 Scene* buildEngineScene(Texture* texture) {
     Scene* scene = Scene::create();
-    for (const SpriteSpec& spec : spriteSpecs()) {
+    for (const SpriteSpec& placement : spriteSpecs()) {
         Sprite* s = Sprite::createWithTexture(texture);
-        s->setPosition(spec.position);
-        s->setRotation(spec.rotation);
-        s->setColor({spec.color.r, spec.color.g, spec.color.b});
-        s->setOpacity(spec.color.a);
+        s->setPosition(placement.position);
+        s->setRotation(placement.rotation);
+        s->setColor({placement.color.r, placement.color.g, placement.color.b});
+        s->setOpacity(placement.color.a);
         scene->addChild(s);
     }
     for (int i = 0; i < kRects; ++i) {
