@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -99,5 +101,35 @@ TEST_F(NumberOrder, TheBackKeyLeavesWithoutStoring) {
     driver.stepSeconds(0.5f);
     EXPECT_EQ(stored(1), 42.f);
 }
+
+}  // namespace
+
+namespace {
+
+// Pictures of the game in play and at its "CLEAR" moment, for a person to look at. Run with
+//   build/tests/kavo_tests_exercise --gtest_also_run_disabled_tests --gtest_filter='*NumberOrderPictures*'
+// and find them in out/screenshots/ of the source tree.
+class NumberOrderPictures : public NumberOrder, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string language() const override { return GetParam(); }
+    std::string picture(const std::string& moment) const {
+        const char* source = std::getenv("KAVO_SOURCE_DIR");
+        std::string dir = std::string(source ? source : ".") + "/out/screenshots/";
+        std::filesystem::create_directories(dir);
+        return dir + "game01_" + moment + "_" + GetParam() + ".png";
+    }
+};
+
+TEST_P(NumberOrderPictures, DISABLED_WritesPicturesInPlayAndAtClear) {
+    openAndFadeIn(ScreenId::Game01);
+    for (int n = 1; n <= 7; ++n) tapNumber(n);
+    driver.step(8);  // the last number's glow at its brightest
+    EXPECT_TRUE(driver.writePng(picture("play")));
+    for (int n = 8; n <= 25; ++n) tapNumber(n);
+    driver.stepSeconds(0.8f);  // every letter of "CLEAR" has landed
+    EXPECT_TRUE(driver.writePng(picture("clear")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NumberOrderPictures, ::testing::Values("en", "ja"));
 
 }  // namespace
