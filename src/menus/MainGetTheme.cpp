@@ -79,17 +79,16 @@ void MainGetTheme::buildTile() {
 
 void MainGetTheme::buildActionButton() {
     Vec2 at(size_.width / 2, size_.height / 2 - (kTileSide / 2 + kActionHeight) * s_);
-    MenuItem* button = UtilitiesObject::createMenuItemSprite("theme_btn_dialog.png", kActionWidth * s_,
-                                                             kActionHeight * s_,
-                                                             [this](Ref* sender) { pushMenuGetThemeCallback(sender); });
+    MenuItem* button =
+        UtilitiesObject::createMenuItemSprite("theme_btn_dialog.png", kActionWidth * s_, kActionHeight * s_,
+                                              [this](Ref* sender) { pushMenuGetThemeCallback(sender); });
     button->setPosition(at);
     button->setName("rouletteAction");
     addChild(Menu::createWithItems({button}), kZFront);
 
-    actionLabel_ = Label::createWithTTF(formatLocalized("GetThemeButtonStop", MainTheme::kDrawCost),
-                                        UtilitiesView::getCustomFont(), 64 * s_,
-                                        {kActionWidth * 0.95f * s_, kActionHeight * s_}, TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    actionLabel_ = Label::createWithTTF(
+        formatLocalized("GetThemeButtonStop", MainTheme::kDrawCost), UtilitiesView::getCustomFont(), 64 * s_,
+        {kActionWidth * 0.95f * s_, kActionHeight * s_}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     actionLabel_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     actionLabel_->setPosition(at);
     actionLabel_->setName("rouletteActionLabel");

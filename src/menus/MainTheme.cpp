@@ -41,13 +41,15 @@ constexpr uint8_t kDimOpacity = 240;
 constexpr const char* kTimeOfDayTile = "theme_btn_background00.png";
 
 Label* customLabel(const std::string& text, float fontSize, Size box) {
-    Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), fontSize, box, TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), fontSize, box,
+                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
     label->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     return label;
 }
 
-bool inSlots(int index) { return index >= 0 && index < savekey::kThemeSlots; }
+bool inSlots(int index) {
+    return index >= 0 && index < savekey::kThemeSlots;
+}
 
 /// Opacity 0, then a fade back to full: the tap's answer on a tile or lock.
 void fadeBackIn(Node* node) {
@@ -101,24 +103,27 @@ MainTheme::TitleBar MainTheme::addTitleBar(Node* layer, const char* titleKey, in
     float top = size.height - UtilitiesView::iPhoneX_top_height();
     float titleY = top - kTitleHeight / 2 * s;
 
-    Sprite* bar = UtilitiesObject::createResizeSprite(UtilitiesColor::pink_normal(), size.width, kTitleHeight * s);
+    Sprite* bar =
+        UtilitiesObject::createResizeSprite(UtilitiesColor::pink_normal(), size.width, kTitleHeight * s);
     bar->setPosition(size.width / 2, titleY);
     bar->setOpacity(128);
     layer->addChild(bar, z);
 
-    Label* title = customLabel(LocalizedString(titleKey, titleKey), 80 * s, {size.width - 80 * s, kTitleHeight * s});
+    Label* title =
+        customLabel(LocalizedString(titleKey, titleKey), 80 * s, {size.width - 80 * s, kTitleHeight * s});
     title->setPosition(size.width / 2, titleY);
     title->setName("title");
     layer->addChild(title, z);
 
-    MenuItem* close =
-        UtilitiesObject::createMenuItemSprite("btn_close.png", kTitleHeight * s, kTitleHeight * s, std::move(onClose));
+    MenuItem* close = UtilitiesObject::createMenuItemSprite("btn_close.png", kTitleHeight * s,
+                                                            kTitleHeight * s, std::move(onClose));
     close->setPosition(kTitleHeight / 2 * s, titleY);
     close->setName("close");
     layer->addChild(Menu::createWithItems({close}), z);
 
     float starY = top - kTitleHeight * 0.382f * s;
-    Sprite* icon = UtilitiesObject::createResizeSprite("result_title_star.png", kTitleHeight * s, kTitleHeight * s);
+    Sprite* icon =
+        UtilitiesObject::createResizeSprite("result_title_star.png", kTitleHeight * s, kTitleHeight * s);
     icon->setPosition(size.width - kTitleHeight / 2 * s, starY);
     icon->setName("starIcon");
     layer->addChild(icon, z);
@@ -237,7 +242,8 @@ void MainTheme::onEnterTransitionDidFinish() {
 }
 
 void MainTheme::toCurrentTheme() {
-    grid_->scrollToPercentVertical(scrollPercentFor(current_, tile_, gap_, inner_, visible_), kScrollSeconds, true);
+    grid_->scrollToPercentVertical(scrollPercentFor(current_, tile_, gap_, inner_, visible_), kScrollSeconds,
+                                   true);
 }
 
 void MainTheme::onKeyReleased(KeyCode code, Event*) {
@@ -322,16 +328,16 @@ void MainTheme::addGetThemeView() {
     addChild(actionLabel_, 103);
 
     float corner = kDialogCloseSide * 0.667f;
-    dialogClose_ = UtilitiesObject::createMenuItemSprite("theme_btn_close.png", kDialogCloseSide * s_,
-                                                         kDialogCloseSide * s_,
-                                                         [this](Ref* sender) { pushMenuGetCloseCallback(sender); });
+    dialogClose_ = UtilitiesObject::createMenuItemSprite(
+        "theme_btn_close.png", kDialogCloseSide * s_, kDialogCloseSide * s_,
+        [this](Ref* sender) { pushMenuGetCloseCallback(sender); });
     dialogClose_->setPosition(cx + (kDialogWidth - corner) / 2 * s_, cy + (kDialogHeight - corner) / 2 * s_);
     dialogClose_->setName("themeDialogClose");
     addChild(Menu::createWithItems({dialogClose_}), 104);
 
-    for (Node* part : {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
-                       static_cast<Node*>(action_), static_cast<Node*>(actionLabel_),
-                       static_cast<Node*>(dialogClose_)})
+    for (Node* part :
+         {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
+          static_cast<Node*>(action_), static_cast<Node*>(actionLabel_), static_cast<Node*>(dialogClose_)})
         part->setVisible(false);
 }
 
@@ -340,9 +346,9 @@ bool MainTheme::isThemeDialogShown() const {
 }
 
 void MainTheme::showThemeDialog(bool show) {
-    for (Node* part : {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
-                       static_cast<Node*>(action_), static_cast<Node*>(actionLabel_),
-                       static_cast<Node*>(dialogClose_)})
+    for (Node* part :
+         {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
+          static_cast<Node*>(action_), static_cast<Node*>(actionLabel_), static_cast<Node*>(dialogClose_)})
         part->stopAllActions();
     if (show) {
         dim_->setOpacity(0);
@@ -350,7 +356,8 @@ void MainTheme::showThemeDialog(bool show) {
         panel_->setScale(1);
         panel_->setOpacity(0);
         panel_->runAction(Sequence::create(
-            Show::create(), Spawn::create(FadeTo::create(kDialogStep, 128), ScaleTo::create(kDialogStep, 1.05f)),
+            Show::create(),
+            Spawn::create(FadeTo::create(kDialogStep, 128), ScaleTo::create(kDialogStep, 1.05f)),
             Spawn::create(FadeTo::create(kDialogStep, 255), ScaleTo::create(kDialogStep, 1.0f))));
         showDialogPart(message_, false);
         showDialogPart(action_, true);
@@ -360,7 +367,8 @@ void MainTheme::showThemeDialog(bool show) {
         dim_->runAction(Sequence::create(FadeTo::create(2 * kDialogStep, 0), Hide::create()));
         panel_->runAction(Sequence::create(
             Spawn::create(FadeTo::create(kDialogStep, 128), ScaleTo::create(kDialogStep, 1.05f)),
-            Spawn::create(FadeTo::create(kDialogStep, 0), ScaleTo::create(kDialogStep, 1.0f)), Hide::create()));
+            Spawn::create(FadeTo::create(kDialogStep, 0), ScaleTo::create(kDialogStep, 1.0f)),
+            Hide::create()));
         hideDialogPart(message_);
         hideDialogPart(action_);
         hideDialogPart(actionLabel_);

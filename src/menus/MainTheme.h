@@ -1,6 +1,6 @@
 #pragma once
-// The background gallery: thirteen tiles in a scrolling grid (the time-of-day background and twelve pictures),
-// the one in use checked, the locked ones marked, and the dialog that leads to the roulette.
+// The background gallery: thirteen tiles in a scrolling grid (the time-of-day background and twelve
+// pictures), the one in use checked, the locked ones marked, and the dialog that leads to the roulette.
 
 #include <functional>
 #include <string>
@@ -55,7 +55,8 @@ class MainTheme : public engine::Layer {
     void buttonThemeEventListener(engine::Ref* sender, engine::Button::TouchEventType type);
     /// Runs the dialog's opening (`show`) or closing motion.
     void showThemeDialog(bool show);
-    /// The dialog's action: opens the roulette when the balance pays a draw, else points at the missing stars.
+    /// The dialog's action: opens the roulette when the balance pays a draw, else points at the missing
+    /// stars.
     void pushMenuGetThemeCallback(engine::Ref* sender);
     /// The dialog's close button.
     void pushMenuGetCloseCallback(engine::Ref* sender);
@@ -86,8 +87,8 @@ class MainTheme : public engine::Layer {
 
     /// A stored theme string completed with "0" to the thirteen slots.
     static std::string completeThemeData(std::string data);
-    /// The theme string after `chosen` is put into use in place of `previous`: previous and any other theme in
-    /// use become opened; an out-of-range `chosen` changes nothing.
+    /// The theme string after `chosen` is put into use in place of `previous`: previous and any other theme
+    /// in use become opened; an out-of-range `chosen` changes nothing.
     static std::string selectThemeData(std::string data, int previous, int chosen);
     /// The draw state of a balance.
     static int drawStateOf(int stars);

@@ -121,7 +121,8 @@ TEST_F(ThemeGallery, OnEntryTheGridScrollsToTheRowOfTheThemeInUse) {
     EXPECT_FLOAT_EQ(grid->getScrolledPercentVertical(), 0);
     driver.stepSeconds(1.5f);
     EXPECT_NEAR(grid->getScrolledPercentVertical(), 100, 0.5);
-    EXPECT_TRUE(HeadlessDriver::info(tagged("themeTile", 12)).worldBounds.intersectsRect(grid->getWorldRect()));
+    EXPECT_TRUE(
+        HeadlessDriver::info(tagged("themeTile", 12)).worldBounds.intersectsRect(grid->getWorldRect()));
 }
 
 TEST_F(ThemeGallery, TheBackKeyLeavesForTheHelpScreenEvenWithTheDialogShown) {

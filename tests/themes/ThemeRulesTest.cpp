@@ -42,7 +42,7 @@ TEST_P(SelectThemeData, PutsExactlyTheChosenThemeIntoUse) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SelectThemeData,
     ::testing::Values(SelectCase{"2100000000000", 0, 1, "1200000000000"},
-                      SelectCase{"2000000000000", 0, 0, "2000000000000"},   // the tile in use again
+                      SelectCase{"2000000000000", 0, 0, "2000000000000"},  // the tile in use again
                       SelectCase{"1000000000002", 12, 0, "2000000000001"},
                       SelectCase{"2000000000000", 0, 7, "1000000200000"},   // the roulette's prize
                       SelectCase{"2000000000", 0, 12, "1000000000002"},     // a short string is completed
@@ -64,9 +64,9 @@ TEST_P(LockedThemes, AreTheLockedSlotsAscending) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LockedThemes,
                          ::testing::Values(LockedCase{"2110111011101", {3, 7, 11}},
-                                           LockedCase{"2000000000000", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-                                           LockedCase{"1111111111112", {}},
-                                           LockedCase{"2111111111110", {12}},
+                                           LockedCase{"2000000000000",
+                                                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                                           LockedCase{"1111111111112", {}}, LockedCase{"2111111111110", {12}},
                                            LockedCase{"21111111111100000", {12}}));  // slots past 12 are none
 
 TEST(DrawState, OneHundredStarsPayADraw) {
@@ -90,12 +90,12 @@ TEST_P(ScrollPercent, ShowsTheRowOfTheThemeInUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScrollPercent,
-                         ::testing::Values(ScrollCase{0, 4280, 1520, 0},       // row -1 stays at the top
+                         ::testing::Values(ScrollCase{0, 4280, 1520, 0},  // row -1 stays at the top
                                            ScrollCase{1, 4280, 1520, 0},
-                                           ScrollCase{3, 4280, 1520, 0},       // row 0
+                                           ScrollCase{3, 4280, 1520, 0},  // row 0
                                            ScrollCase{5, 4280, 1520, 600 * 100.f / 2760},
                                            ScrollCase{9, 4280, 1520, 1800 * 100.f / 2760},
-                                           ScrollCase{12, 4280, 1520, 100},    // 3000 / 2760 is past the end
-                                           ScrollCase{5, 4280, 4280, 0}));     // nothing to scroll
+                                           ScrollCase{12, 4280, 1520, 100},  // 3000 / 2760 is past the end
+                                           ScrollCase{5, 4280, 4280, 0}));   // nothing to scroll
 
 }  // namespace
