@@ -1,6 +1,7 @@
 #include "menus/MainTheme.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/AppFunc.h"
@@ -39,6 +40,13 @@ constexpr float kActionWidth = 420, kActionHeight = 160;
 constexpr float kDialogCloseSide = 200;
 constexpr uint8_t kDimOpacity = 240;
 constexpr const char* kTimeOfDayTile = "theme_btn_background00.png";
+
+struct TileMark {
+    const char* image;
+    const char* name;
+};
+constexpr TileMark kTileMarks[] = {{"theme_btn_checked.png", "themeChecked"},
+                                   {"theme_btn_locked.png", "themeLocked"}};
 
 Label* customLabel(const std::string& text, float fontSize, Size box) {
     Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), fontSize, box,
@@ -203,11 +211,11 @@ void MainTheme::addThemeRow(int index, const std::string& image, float x, float 
         [this](Ref* sender, Button::TouchEventType type) { buttonThemeEventListener(sender, type); });
     container->addChild(button, kZTile);
 
-    for (const char* part : {"theme_btn_checked.png", "theme_btn_locked.png"}) {
-        Sprite* mark = UtilitiesObject::createResizeSprite(part, tile_, tile_);
+    for (const TileMark& part : kTileMarks) {
+        Sprite* mark = UtilitiesObject::createResizeSprite(part.image, tile_, tile_);
         mark->setPosition(x, y);
         mark->setTag(index);
-        mark->setName(part == std::string("theme_btn_checked.png") ? "themeChecked" : "themeLocked");
+        mark->setName(part.name);
         container->addChild(mark, kZTile);
     }
 }
@@ -335,10 +343,11 @@ void MainTheme::addGetThemeView() {
     dialogClose_->setName("themeDialogClose");
     addChild(Menu::createWithItems({dialogClose_}), 104);
 
-    for (Node* part :
-         {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
-          static_cast<Node*>(action_), static_cast<Node*>(actionLabel_), static_cast<Node*>(dialogClose_)})
-        part->setVisible(false);
+    for (Node* part : dialogParts()) part->setVisible(false);
+}
+
+std::array<Node*, 6> MainTheme::dialogParts() const {
+    return {dim_, panel_, message_, action_, actionLabel_, dialogClose_};
 }
 
 bool MainTheme::isThemeDialogShown() const {
@@ -346,10 +355,7 @@ bool MainTheme::isThemeDialogShown() const {
 }
 
 void MainTheme::showThemeDialog(bool show) {
-    for (Node* part :
-         {static_cast<Node*>(dim_), static_cast<Node*>(panel_), static_cast<Node*>(message_),
-          static_cast<Node*>(action_), static_cast<Node*>(actionLabel_), static_cast<Node*>(dialogClose_)})
-        part->stopAllActions();
+    for (Node* part : dialogParts()) part->stopAllActions();
     if (show) {
         dim_->setOpacity(0);
         dim_->runAction(Sequence::create(Show::create(), FadeTo::create(2 * kDialogStep, kDimOpacity)));

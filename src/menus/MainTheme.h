@@ -2,9 +2,9 @@
 // The background gallery: thirteen tiles in a scrolling grid (the time-of-day background and twelve
 // pictures), the one in use checked, the locked ones marked, and the dialog that leads to the roulette.
 
+#include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Layer.h"
@@ -108,6 +108,7 @@ class MainTheme : public engine::Layer {
     void registerBackKey();
     void showDialogPart(engine::Node* part, bool moves);
     void hideDialogPart(engine::Node* part);
+    std::array<engine::Node*, 6> dialogParts() const;
     engine::Node* findInGrid(const std::string& name, int index) const;
 
     static constexpr int kZBackground = 0;
