@@ -11,7 +11,9 @@
 #include "exercise/GameScene04.h"
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
+#include "menus/MainGetTheme.h"
 #include "menus/MainMenu.h"
+#include "menus/MainTheme.h"
 #include "results/ResultScene.h"
 
 namespace {
@@ -33,6 +35,8 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", &ResultScene::createScene},
     Entry{ScreenId::Help, "help", nullptr},
+    Entry{ScreenId::Theme, "theme", &MainTheme::createScene},
+    Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
 };
 
 const Entry* find(ScreenId id) {
