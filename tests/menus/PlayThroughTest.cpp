@@ -49,8 +49,10 @@ TEST_F(PlayThrough, TheAllGamesRunFromTheSplashToTheMenuAgain) {
     tapNamed("close");
     driver.stepSeconds(Director::kTransitionSeconds + 0.1f);
     EXPECT_NE(menu(), nullptr) << "the result screen closes to the menu";
-    EXPECT_LE(peakMegabytes(), 150.0);
     std::printf("peak memory of the play-through: %.1f MB\n", peakMegabytes());
+#ifndef KAVO_SANITIZED
+    EXPECT_LE(peakMegabytes(), 150.0);
+#endif
 }
 
 }  // namespace
