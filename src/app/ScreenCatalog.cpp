@@ -11,6 +11,7 @@
 #include "exercise/GameScene04.h"
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
+#include "hub/VantuCheck.h"
 #include "menus/MainMenu.h"
 #include "results/ResultScene.h"
 
@@ -33,6 +34,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", &ResultScene::createScene},
     Entry{ScreenId::Help, "help", nullptr},
+    Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
 };
 
 const Entry* find(ScreenId id) {
