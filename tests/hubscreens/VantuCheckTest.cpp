@@ -126,6 +126,23 @@ TEST_F(VantuCheckTest, TouchingAPlayableRowTurnsANewTitleOffThenOnAgain) {
     EXPECT_EQ(shownDialog(), nullptr);
 }
 
+TEST_F(VantuCheckTest, DraggingOverARowScrollsTheListWithoutTouchingTheMark) {
+    VantuCheck* check = openCheck();
+    ASSERT_NE(check, nullptr);
+    engine::Vec2 start =
+        engine::HeadlessDriver::info(descendant(row("vantuRow", 0), "rowButton")).worldCenter;
+    driver->touchDown(start);
+    for (int i = 1; i <= 10; ++i) {
+        driver->touchMove({start.x, start.y + 20.f * i});
+        driver->step();
+    }
+    driver->touchUp({start.x, start.y + 200});
+    driver->stepSeconds(1);
+    EXPECT_GT(check->list()->getScrolledPercentVertical(), 0);
+    EXPECT_EQ(V::getSaveData(V::getAllStageTags()[0]), V::kMarkNew);
+    EXPECT_TRUE(showsImage(check->checkImage(0), "vantu_check_on.png"));
+}
+
 TEST_F(VantuCheckTest, TheIconOpensTheDownloadDialogAndPutsTheTitleInTheDraw) {
     int tag = V::getAllStageTags()[1];
     V::setSaveData(tag, V::kMarkLeftOut);

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "HubScreenFixture.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ScrollView.h"
@@ -195,6 +197,23 @@ TEST_F(VantuResultTest, ResultButtonsTakeNoTouchesDuringPlay) {
     driver->tapNode(resultButton(VantuResult::kButtonDownload));
     driver->step();
     EXPECT_TRUE(storePagesOpened().empty());
+}
+
+TEST_F(VantuResultTest, DuringPlayTouchesOffTheTitleBarReachThePuzzleBelow) {
+    VantuResult* result = openPuzzle(103);
+    int began = 0;
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&began](engine::Touch*, engine::Event*) {
+        ++began;
+        return true;
+    };
+    engine::Node* puzzle = result->getParent()->getChildren().front();
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches,
+                                                                                                 puzzle);
+    engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    for (float y : {0.2f, 0.5f, 0.8f}) driver->tap({size.width / 2, size.height * y});
+    driver->step();
+    EXPECT_EQ(began, 3);
 }
 
 TEST_F(VantuResultTest, TheDownloadButtonOpensThePuzzlesStorePageAndBackReturnsToTheMenu) {
