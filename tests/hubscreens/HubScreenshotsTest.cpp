@@ -73,3 +73,28 @@ TEST_P(HubScreenshots, DISABLED_TheResultLayerDuringPlayAfterTheGameAndItsHelp) 
 INSTANTIATE_TEST_SUITE_P(Languages, HubScreenshots, ::testing::Values("en", "ja"));
 
 }  // namespace
+
+namespace {
+
+class HubTabletScreenshots : public HubScreenFixture {
+  protected:
+    engine::Size viewSize() const override { return {768, 1024}; }
+};
+
+TEST_F(HubTabletScreenshots, DISABLED_TheListAndTheResultInTabletShape) {
+    openAndFadeIn(ScreenId::VantuCheck);
+    ASSERT_TRUE(driver->writePng(screenshotDir() + "hub_list_tablet_en.png"));
+    auto* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(UtilitiesColor::base(), 255)));
+    VantuResult* result = VantuResult::create();
+    result->setGame(103);
+    scene->addChild(result, 200);
+    engine::Director::getInstance()->replaceScene(scene);
+    stepThroughFade();
+    result->setGameStar(2);
+    result->setGameOver();
+    driver->stepSeconds(5);
+    ASSERT_TRUE(driver->writePng(screenshotDir() + "hub_result_tablet_en.png"));
+}
+
+}  // namespace
