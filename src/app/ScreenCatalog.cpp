@@ -11,6 +11,7 @@
 #include "exercise/GameScene04.h"
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
+#include "hub/VantuCheck.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainMenu.h"
 #include "menus/MainTheme.h"
@@ -37,6 +38,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Help, "help", nullptr},
     Entry{ScreenId::Theme, "theme", &MainTheme::createScene},
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
+    Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
 };
 
 const Entry* find(ScreenId id) {
