@@ -12,6 +12,7 @@
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 #include "menus/MainGetTheme.h"
+#include "menus/MainHelp.h"
 #include "menus/MainMenu.h"
 #include "menus/MainTheme.h"
 #include "results/ResultScene.h"
@@ -34,9 +35,10 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game05, "game05", &GameScene05::createScene},
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", &ResultScene::createScene},
-    Entry{ScreenId::Help, "help", nullptr},
+    Entry{ScreenId::Help, "help", &MainHelp::createScene},
     Entry{ScreenId::Theme, "theme", &MainTheme::createScene},
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
+    Entry{ScreenId::VantuCheck, "vantucheck", nullptr},
 };
 
 const Entry* find(ScreenId id) {

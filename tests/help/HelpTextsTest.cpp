@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "HelpFixture.h"
+
+using namespace engine;
+
+namespace {
+
+/// The help screen in one of the four languages, with every badge shown.
+class HelpTexts : public HelpFixture, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string language() const override { return GetParam(); }
+    void SetUp() override {
+        HelpFixture::SetUp();
+        driver.drawEveryFrame(true);  // labels lay out their text when drawn
+        SaveData::initFirstLaunch();
+        SaveData::saveInt(savekey::kGameClearCount, 11);
+        SaveData::saveInt(savekey::kAllStars, 320);
+    }
+    /// The widest line of a label in window units.
+    static float widest(const Label* label) {
+        float w = 0;
+        for (const LabelLine& line : label->getLines())
+            w = std::max(w, line.widthPixels / label->getRasterScale());
+        return w;
+    }
+    /// Every label named `name` shows a text of the table on one line no wider than `room` window units.
+    void expectReadable(const std::string& name, float room) {
+        auto nodes = driver.findAllByName(name);
+        ASSERT_FALSE(nodes.empty()) << name;
+        for (Node* node : nodes) {
+            auto* label = dynamic_cast<Label*>(node);
+            ASSERT_NE(label, nullptr) << name;
+            std::string text = label->getString();
+            EXPECT_FALSE(text.empty()) << name;
+            EXPECT_EQ(text.rfind("Info", 0), std::string::npos) << name << ": a key is shown: " << text;
+            EXPECT_EQ(label->getLineCount(), 1) << name << ": \"" << text << "\"";
+            EXPECT_LE(widest(label), room) << name << ": \"" << text << "\"";
+        }
+    }
+};
+
+TEST_P(HelpTexts, EveryRowTextIsTranslatedAndFitsBesideItsIconAndBadge) {
+    openHelp();
+    float s = UtilitiesView::fitSize1280(1), w = 540;
+    float rowText = w - 200 * s;               // from its start to the right edge
+    float optionText = w - 200 * s - 232 * s;  // and clear of the badge and the arrow
+    expectReadable("title", w - 200 * s * 2);  // clear of the close button on both sides
+    expectReadable("sectionHeader", w);
+    expectReadable("optionTitle", optionText);
+    expectReadable("optionText", optionText);
+    expectReadable("helpTitle", rowText);
+    expectReadable("helpText", rowText - 40 * s);
+    expectReadable("badgeCount", 64 * s);
+    for (int step = 0; step < 4; ++step) {  // 3 days, 7 days, off, 1 day
+        tapOption(MainHelp::kAlarm);
+        expectReadable("optionText", optionText);
+    }
+}
+
+TEST_P(HelpTexts, TheHubNoticeFitsOnOneLine) {
+    SaveData::saveInt(savekey::kGameClearCount, 3);
+    openHelp();
+    tapOption(MainHelp::kVantu);
+    driver.step();
+    auto* notice = dynamic_cast<Label*>(driver.findByName("vantuNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getLineCount(), 1) << notice->getString();
+    EXPECT_LE(widest(notice), 540.f) << notice->getString();
+}
+
+/// Pictures to look at: out/screenshots/help_<view>_<language>.png (run with
+/// --gtest_also_run_disabled_tests).
+TEST_P(HelpTexts, DISABLED_WriteScreenshots) {
+    std::filesystem::path out = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
+    std::filesystem::create_directories(out);
+    auto file = [&](const std::string& what) {
+        return (out / ("help_" + what + "_" + GetParam() + ".png")).string();
+    };
+    SaveData::saveString(savekey::kThisVersion, "3.0");
+    SaveData::saveInt(savekey::kGameClearCount, 8);
+    openHelp();
+    driver.stepSeconds(0.5f);
+    ASSERT_TRUE(driver.writePng(file("top")));
+    tapOption(MainHelp::kVantu);
+    driver.stepSeconds(0.8f);
+    ASSERT_TRUE(driver.writePng(file("notice")));
+    help()->list()->jumpToPercentVertical(100);
+    driver.step();
+    ASSERT_TRUE(driver.writePng(file("bottom")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpTexts, ::testing::Values("en", "ja", "zh-Hans", "zh-Hant"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
