@@ -352,7 +352,7 @@ TEST_F(HelpScreen, TheBadgeStartsLargeAndClearThenSettles) {
 
 // ---- Screen shapes ----
 
-TEST_F(HelpScreen, AShortScreenScrollsTheListAndSpringsBackFromThePastEdge) {
+TEST_F(HelpScreen, AShortScreenScrollsTheListAndSpringsBackPastItsEnd) {
     openHelp();
     ScrollView* list = help()->list();
     float row = UtilitiesView::fitSize1280(200);
@@ -366,6 +366,67 @@ TEST_F(HelpScreen, AShortScreenScrollsTheListAndSpringsBackFromThePastEdge) {
     list->jumpToPercentVertical(100);
     driver.step();
     EXPECT_NEAR(HeadlessDriver::info(lastRow).worldBounds.origin.y, list->getPositionY(), 0.5f);
+    // Pulled further up past the bottom, the list overshoots while held and springs back when let go.
+    Vec2 at(270, 300);
+    driver.touchDown(at);
+    driver.touchMove({270, 400});
+    driver.touchMove({270, 500});
+    driver.step();
+    EXPECT_GT(HeadlessDriver::info(lastRow).worldBounds.origin.y, list->getPositionY() + 50);
+    driver.touchUp({270, 500});
+    driver.stepSeconds(2.f);
+    EXPECT_NEAR(HeadlessDriver::info(lastRow).worldBounds.origin.y, list->getPositionY(), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+/// A screen tall enough for the whole list (3000 design units under the title bar, above the banner band).
+class TallHelpScreen : public FreshStore {
+  protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        auto& files = FileUtils::instance();
+        files.setWritablePath(dir);
+        files.setSearchPaths({});
+        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+        host::setCurrentHost(std::make_unique<host::RecordingHost>());
+        DeviceLanguage::setOverride("en");
+        resetLocalizedStringTable();
+        ASSERT_TRUE(driver.createView());
+        auto* director = Director::getInstance();
+        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+        director->runWithScene(Scene::create());
+    }
+    void TearDown() override {
+        host::setCurrentHost(nullptr);
+        DeviceLanguage::setOverride("");
+        resetLocalizedStringTable();
+    }
+    HeadlessDriver driver{1280, 3400};
+};
+
+TEST_F(TallHelpScreen, ShowsAllFifteenRowsAtOnceAndDoesNotScroll) {
+    SaveData::initFirstLaunch();
+    ScreenCatalog::open(ScreenId::Help);
+    driver.stepSeconds(Director::kTransitionSeconds);
+    auto* help = dynamic_cast<MainHelp*>(Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(help, nullptr);
+    ScrollView* list = help->list();
+    EXPECT_FLOAT_EQ(list->getContentSize().height, 3000);
+    EXPECT_FLOAT_EQ(list->getPositionY(), 200);  // just above the banner band
+    Node* lastRow = nullptr;
+    for (Node* row : driver.findAllByName("helpRow"))
+        if (row->getTag() == 7) lastRow = row;
+    ASSERT_NE(lastRow, nullptr);
+    EXPECT_FLOAT_EQ(HeadlessDriver::info(lastRow).worldBounds.origin.y, 200);
+    Vec2 at(640, 1500);
+    driver.touchDown(at);
+    driver.touchMove({640, 1800});
+    driver.touchUp({640, 1800});
+    driver.stepSeconds(1.f);
+    EXPECT_FLOAT_EQ(HeadlessDriver::info(lastRow).worldBounds.origin.y, 200) << "nothing to scroll";
 }
 
 }  // namespace
