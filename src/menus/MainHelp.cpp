@@ -255,7 +255,8 @@ void MainHelp::addOptionRow(int index, const std::string& icon, const std::strin
                                     "help_btn_row_arraw_on.png");
     button->setScale9Enabled(true);
     button->setContentSize({w, h});
-    button->setZoomScale(2.0f);
+    // The pressed image is the feedback: a press zoom would spread the full-width row over its neighbours.
+    button->setZoomScale(0);
     button->setPosition(w / 2, h / 2);
     button->setTag(index);
     button->setName("optionButton");

@@ -87,6 +87,13 @@ TEST_P(HelpTexts, DISABLED_WriteScreenshots) {
     openHelp();
     driver.stepSeconds(0.5f);
     ASSERT_TRUE(driver.writePng(file("top")));
+    Vec2 share = HeadlessDriver::info(tagged("optionButton", MainHelp::kShare)).worldCenter;
+    driver.touchDown(share);
+    driver.step();
+    ASSERT_TRUE(driver.writePng(file("pressed")));
+    driver.touchMove({share.x, share.y - 100});  // let go by dragging: nothing is shared
+    driver.touchUp({share.x, share.y - 100});
+    help()->list()->jumpToPercentVertical(0);
     tapOption(MainHelp::kVantu);
     driver.stepSeconds(0.8f);
     ASSERT_TRUE(driver.writePng(file("notice")));
