@@ -65,9 +65,15 @@ TEST(HelpTables, IndicesOutsideTheTablesGiveEmptyStrings) {
         EXPECT_EQ(MainHelp::getOptionTitleText(index), "");
         EXPECT_EQ(MainHelp::getOptionInfoText(index), "");
     }
-    EXPECT_EQ(MainHelp::getOptionIconPng(6), "help_btn_other_googleplay.png");
-    EXPECT_EQ(MainHelp::getHelpIconPng(7), "help_btn_game_all.png");
-    EXPECT_EQ(MainHelp::getHelpInfoText(1), "InfoHelpCont01");
+}
+
+TEST(HelpTables, EveryRowImageIsAnAsset) {
+    std::filesystem::path assets(std::getenv("KAVO_ASSET_DIR"));
+    std::vector<std::string> images = {"help_btn_row_arraw_on.png", "help_btn_row_arraw_off.png", "badge.png",
+                                       "btn_close.png"};
+    for (int i = 1; i < MainHelp::kOptionRowCount; ++i) images.push_back(MainHelp::getOptionIconPng(i));
+    for (int i = 1; i < MainHelp::kHelpRowCount; ++i) images.push_back(MainHelp::getHelpIconPng(i));
+    for (const std::string& image : images) EXPECT_TRUE(std::filesystem::exists(assets / image)) << image;
 }
 
 // ---- Leaving ----

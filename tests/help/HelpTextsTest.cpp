@@ -48,18 +48,23 @@ class HelpTexts : public HelpFixture, public ::testing::WithParamInterface<const
 TEST_P(HelpTexts, EveryRowTextIsTranslatedAndFitsBesideItsIconAndBadge) {
     openHelp();
     float s = UtilitiesView::fitSize1280(1), w = 540;
-    float rowText = w - 200 * s;               // from its start to the right edge
+    float helpRoom = w - 200 * s;              // from its start to the right edge
     float optionText = w - 200 * s - 232 * s;  // and clear of the badge and the arrow
     expectReadable("title", w - 200 * s * 2);  // clear of the close button on both sides
     expectReadable("sectionHeader", w);
     expectReadable("optionTitle", optionText);
     expectReadable("optionText", optionText);
-    expectReadable("helpTitle", rowText);
-    expectReadable("helpText", rowText - 40 * s);
+    expectReadable("helpTitle", helpRoom);
+    expectReadable("helpText", helpRoom - 40 * s);
     expectReadable("badgeCount", 64 * s);
-    for (int step = 0; step < 4; ++step) {  // 3 days, 7 days, off, 1 day
+    for (int days : {3, 7, 0, 1}) {
         tapOption(MainHelp::kAlarm);
         expectReadable("optionText", optionText);
+        std::string reminder = rowText("optionRow", MainHelp::kAlarm, "optionText");
+        EXPECT_EQ(reminder.find('%'), std::string::npos) << reminder;
+        if (days) {
+            EXPECT_NE(reminder.find(std::to_string(days)), std::string::npos) << reminder;
+        }
     }
 }
 
@@ -71,6 +76,10 @@ TEST_P(HelpTexts, TheHubNoticeFitsOnOneLine) {
     auto* notice = dynamic_cast<Label*>(driver.findByName("vantuNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getLineCount(), 1) << notice->getString();
+    std::string text = notice->getString();
+    EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    EXPECT_NE(text.find('8'), std::string::npos) << text << ": the plays still missing";
+    EXPECT_NE(text.find("11"), std::string::npos) << text << ": the plays needed";
     EXPECT_LE(widest(notice), 540.f) << notice->getString();
 }
 
