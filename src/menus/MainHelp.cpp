@@ -38,14 +38,14 @@ constexpr uint8_t kHeaderBackOpacity = 16;
 constexpr float kEaseRate = 2.f;
 constexpr const char* kScreenshotFile = "screenshot.jpg";
 
-struct RowSpec {
+struct RowEntry {
     const char* icon;
     const char* title;
     const char* text;
 };
 
 // Index = row index; the headers have neither icon nor text.
-constexpr RowSpec kOptionRows[] = {
+constexpr RowEntry kOptionRows[] = {
     {"", "InfoOptionTitle", ""},
     {"help_btn_alarm.png", "InfoNotificationTitle", ""},
     {"help_btn_theme.png", "InfoThemeTitle", "InfoThemeCont"},
@@ -54,7 +54,7 @@ constexpr RowSpec kOptionRows[] = {
     {"help_btn_rate.png", "InfoRateTitle", "InfoAppRateCont"},
     {"help_btn_other_googleplay.png", "InfoDevTitle", "InfoDevCont"},
 };
-constexpr RowSpec kHelpRows[] = {
+constexpr RowEntry kHelpRows[] = {
     {"", "InfoHelpTitle", ""},
     {"help_btn_game01.png", "InfoHelpTitle01", "InfoHelpCont01"},
     {"help_btn_game02.png", "InfoHelpTitle02", "InfoHelpCont02"},
@@ -68,7 +68,7 @@ static_assert(std::size(kOptionRows) == MainHelp::kOptionRowCount);
 static_assert(std::size(kHelpRows) == MainHelp::kHelpRowCount);
 
 template <size_t N>
-const RowSpec* rowAt(const RowSpec (&rows)[N], int index) {
+const RowEntry* rowAt(const RowEntry (&rows)[N], int index) {
     return (index >= 0 && index < static_cast<int>(N)) ? &rows[index] : nullptr;
 }
 
@@ -85,32 +85,32 @@ Scene* MainHelp::createScene() {
 // ---- Tables ----
 
 std::string MainHelp::getOptionIconPng(int index) {
-    const RowSpec* row = rowAt(kOptionRows, index);
+    const RowEntry* row = rowAt(kOptionRows, index);
     return row ? row->icon : "";
 }
 
 std::string MainHelp::getOptionTitleText(int index) {
-    const RowSpec* row = rowAt(kOptionRows, index);
+    const RowEntry* row = rowAt(kOptionRows, index);
     return row ? row->title : "";
 }
 
 std::string MainHelp::getOptionInfoText(int index) {
-    const RowSpec* row = rowAt(kOptionRows, index);
+    const RowEntry* row = rowAt(kOptionRows, index);
     return row ? row->text : "";
 }
 
 std::string MainHelp::getHelpIconPng(int index) {
-    const RowSpec* row = rowAt(kHelpRows, index);
+    const RowEntry* row = rowAt(kHelpRows, index);
     return row ? row->icon : "";
 }
 
 std::string MainHelp::getHelpTitleText(int index) {
-    const RowSpec* row = rowAt(kHelpRows, index);
+    const RowEntry* row = rowAt(kHelpRows, index);
     return row ? row->title : "";
 }
 
 std::string MainHelp::getHelpInfoText(int index) {
-    const RowSpec* row = rowAt(kHelpRows, index);
+    const RowEntry* row = rowAt(kHelpRows, index);
     return row ? row->text : "";
 }
 
