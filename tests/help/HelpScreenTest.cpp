@@ -5,6 +5,7 @@
 
 #include "HelpFixture.h"
 #include "host/NotificationSchedule.h"
+#include "menus/MainTheme.h"
 
 using namespace engine;
 
@@ -172,11 +173,14 @@ TEST_F(HelpScreen, ARowActsOnlyWhenTheTouchEndsOnIt) {
     EXPECT_GT(help()->list()->getScrolledPercentVertical(), 0.f);
 }
 
-TEST_F(HelpScreen, TheThemeRowOpensTheGalleryOnceItIsInTheBuild) {
+TEST_F(HelpScreen, TheThemeRowOpensTheGalleryWhoseBackKeyComesBackHere) {
     openHelp();
     tapOption(MainHelp::kTheme);
     driver.stepSeconds(Director::kTransitionSeconds + 0.1f);
-    EXPECT_EQ(help() == nullptr, ScreenCatalog::isAvailable(ScreenId::Theme));
+    ASSERT_NE(screen<MainTheme>(), nullptr);
+    driver.pressKey(KeyCode::Back);
+    driver.stepSeconds(Director::kTransitionSeconds + 0.1f);
+    EXPECT_NE(help(), nullptr);
 }
 
 struct HubCase {
