@@ -13,6 +13,7 @@
 #include "exercise/GameScene06.h"
 #include "hub/VantuCheck.h"
 #include "menus/MainGetTheme.h"
+#include "menus/MainHelp.h"
 #include "menus/MainMenu.h"
 #include "menus/MainTheme.h"
 #include "results/ResultScene.h"
@@ -35,7 +36,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Game05, "game05", &GameScene05::createScene},
     Entry{ScreenId::Game06, "game06", &GameScene06::createScene},
     Entry{ScreenId::Result, "result", &ResultScene::createScene},
-    Entry{ScreenId::Help, "help", nullptr},
+    Entry{ScreenId::Help, "help", &MainHelp::createScene},
     Entry{ScreenId::Theme, "theme", &MainTheme::createScene},
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
     Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
