@@ -35,9 +35,9 @@ constexpr const char* kIconPrefix = "https://";
 constexpr const char* kIconTextureKey = "app2app:";
 
 ResultPromotion::App2AppItems readItem(const nlohmann::json& element) {
-    return {jsonString(element, "icon_image"), jsonString(element, "app_store"),
+    return {jsonString(element, "icon_image"),  jsonString(element, "app_store"),
             jsonString(element, "google_play"), jsonString(element, "app_title"),
-            jsonString(element, "app_desc"),   jsonString(element, "badge_title"),
+            jsonString(element, "app_desc"),    jsonString(element, "badge_title"),
             jsonInt(element, "percent")};
 }
 
@@ -71,7 +71,9 @@ ResultPromotion::Source& ResultPromotion::source() {
     return current;
 }
 
-void ResultPromotion::setSource(Source source) { ResultPromotion::source() = std::move(source); }
+void ResultPromotion::setSource(Source source) {
+    ResultPromotion::source() = std::move(source);
+}
 
 void ResultPromotion::httpRequestApp2App() {
     long fetchedAt = static_cast<long>(SaveData::loadFloat(savekey::kApp2AppTime));
@@ -100,8 +102,9 @@ void ResultPromotion::fetch(const std::string& url, std::size_t maxBytes,
     request.maxBodyBytes = maxBytes;
     // The answer may come after the screen has gone; the reference keeps this node alive until then.
     RefPtr<ResultPromotion> self(this);
-    HttpClient::instance().get(std::move(request),
-                               [self, answer](const HttpResponse& response) { (self.get()->*answer)(response); });
+    HttpClient::instance().get(std::move(request), [self, answer](const HttpResponse& response) {
+        (self.get()->*answer)(response);
+    });
 }
 
 void ResultPromotion::httpApp2AppCallback(const HttpResponse& response) {
@@ -135,7 +138,9 @@ void ResultPromotion::removeExcluded(std::vector<App2AppItems>& items, const std
 
 std::size_t ResultPromotion::pickWeighted(const std::vector<App2AppItems>& items, std::uint32_t m) {
     // Negative weights from the feed count as 0; 64-bit sums cannot overflow for any count of 32-bit weights.
-    auto weight = [](const App2AppItems& item) { return static_cast<std::int64_t>(std::max(item.percent, 0)); };
+    auto weight = [](const App2AppItems& item) {
+        return static_cast<std::int64_t>(std::max(item.percent, 0));
+    };
     std::int64_t sum = 0;
     for (const App2AppItems& item : items) sum += weight(item);
     if (sum == 0) return 0;
@@ -181,8 +186,8 @@ bool ResultPromotion::addApp2AppMenu(const HttpResponse& response) {
     limits.maxEncodedBytes = kMaxIconBytes;
     std::unique_ptr<Image> image = Image::fromBytes(response.body.data(), response.body.size(), limits);
     if (!image) return false;
-    Texture* texture =
-        Director::getInstance()->getTextureCache().addSurface(kIconTextureKey + chosen_.iconImage, image->surface());
+    Texture* texture = Director::getInstance()->getTextureCache().addSurface(
+        kIconTextureKey + chosen_.iconImage, image->surface());
     if (!texture) return false;
     SaveData::saveString(savekey::kApp2AppLast, chosen_.iconImage);
     addButton(true);
@@ -218,9 +223,9 @@ void ResultPromotion::addButton(bool promotes) {
     button->setName(promotes ? "app2appButton" : "app2devloperButton");
     addChild(Menu::createWithItems({button}), 0);
     float s = UtilitiesView::fitSize1280(1);
-    Label* caption = Label::createWithTTF(LocalizedString("MoreApp2App", "MoreApp2App"),
-                                          UtilitiesView::getCustomFont(), 44 * s, Size(320, 120) * sReal_,
-                                          TextHAlignment::CENTER, TextVAlignment::CENTER);
+    Label* caption =
+        Label::createWithTTF(LocalizedString("MoreApp2App", "MoreApp2App"), UtilitiesView::getCustomFont(),
+                             44 * s, Size(320, 120) * sReal_, TextHAlignment::CENTER, TextVAlignment::CENTER);
     caption->setTextColor(Color4B(UtilitiesColor::textB(), 255));
     caption->setPosition(at_ + Vec2(0, -240 * 0.382f * sReal_));
     caption->setName("app2appCaption");
@@ -244,6 +249,10 @@ void ResultPromotion::addBadge() {
     UtilitiesView::popupOnAnime(text);
 }
 
-void ResultPromotion::pushMenuApp2App(Ref*) { NativeController::openStore(chosen_.googlePlay); }
+void ResultPromotion::pushMenuApp2App(Ref*) {
+    NativeController::openStore(chosen_.googlePlay);
+}
 
-void ResultPromotion::pushMenuApp2Devloper(Ref*) { NativeController::openDeveloperStore(); }
+void ResultPromotion::pushMenuApp2Devloper(Ref*) {
+    NativeController::openDeveloperStore();
+}

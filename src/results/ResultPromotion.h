@@ -1,7 +1,7 @@
 #pragma once
-// The more-apps button of the result screen: it promotes one other title of the maker, picked by weight from a
-// JSON feed fetched over HTTPS at most once every four hours, with the title's icon downloaded on the fly, or,
-// when nothing can be promoted, leads to the maker's page in the store.
+// The more-apps button of the result screen: it promotes one other title of the maker, picked by weight from
+// a JSON feed fetched over HTTPS at most once every four hours, with the title's icon downloaded on the fly,
+// or, when nothing can be promoted, leads to the maker's page in the store.
 
 #include <chrono>
 #include <cstddef>
@@ -37,20 +37,20 @@ class ResultPromotion : public engine::Node {
 
     /// One element of the feed's "app_info", with every field defaulted when missing or of another type.
     struct App2AppItems {
-        std::string iconImage;   ///< "icon_image": middle of the icon URL and the entry's identity
-        std::string appStore;    ///< "app_store": store id on another platform, kept unused
-        std::string googlePlay;  ///< "google_play": the package id the button opens
-        std::string appTitle;    ///< "app_title", unused
-        std::string appDesc;     ///< "app_desc", unused
-        std::string badgeTitle;  ///< "badge_title": the badge text, empty for none
+        std::string iconImage;     ///< "icon_image": middle of the icon URL and the entry's identity
+        std::string appStore;      ///< "app_store": store id on another platform, kept unused
+        std::string googlePlay;    ///< "google_play": the package id the button opens
+        std::string appTitle;      ///< "app_title", unused
+        std::string appDesc;       ///< "app_desc", unused
+        std::string badgeTitle;    ///< "badge_title": the badge text, empty for none
         std::int32_t percent = 0;  ///< "percent": weight in the random pick
     };
 
     /// A parsed feed that promotes something ("enable" not 0).
     struct Feed {
-        std::string iconDomain;            ///< "app_icon_domain": start of each icon URL
-        std::string iconExt;               ///< "app_icon_ext": end of each icon URL
-        std::vector<App2AppItems> items;   ///< the candidates, in feed order
+        std::string iconDomain;           ///< "app_icon_domain": start of each icon URL
+        std::string iconExt;              ///< "app_icon_ext": end of each icon URL
+        std::vector<App2AppItems> items;  ///< the candidates, in feed order
     };
 
     /// Where the downloads go and how long they may take; tests point it at their own server.

@@ -35,7 +35,8 @@ class PromotionFixture : public ResultFixture {
     }
 
     /// Later requests fetch `path` of the test server, trusting its certificate, within `timeout`.
-    static void useFeed(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(1)) {
+    static void useFeed(const std::string& path,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(1)) {
         useFeedUrl(server->httpsUrl(path), server->caFile(), timeout);
     }
     static void useFeedUrl(const std::string& url, const std::string& caFile,

@@ -16,7 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 using State = ResultPromotion::State;
 
-long storedFetchTime() { return static_cast<long>(SaveData::loadFloat(savekey::kApp2AppTime)); }
+long storedFetchTime() {
+    return static_cast<long>(SaveData::loadFloat(savekey::kApp2AppTime));
+}
 
 // ---- what a good feed shows ----
 
@@ -39,8 +41,8 @@ TEST_F(PromotionFixture, AGoodFeedShowsThePromotedTitleAndItsBadge) {
 
     // The icon is scaled to the design width of 120.
     engine::Node* icon = driver.findByName("app2appIcon");
-    EXPECT_NEAR(engine::HeadlessDriver::info(icon).worldBounds.size.width, UtilitiesView::fitSizeReal1280(120),
-                1.f);
+    EXPECT_NEAR(engine::HeadlessDriver::info(icon).worldBounds.size.width,
+                UtilitiesView::fitSizeReal1280(120), 1.f);
 
     recorder->clear();
     driver.tapNode(driver.findByName("app2appButton"));
@@ -81,9 +83,9 @@ TEST_F(PromotionFixture, ASingleTitleAlternatesWithTheDeveloperButton) {
 
 struct FaultCase {
     const char* name;
-    const char* path;      // on the HTTPS port; nullptr: the silent port that never answers
-    bool trusted;          // the server's certificate is handed to the download
-    bool feedIsCached;     // the body is kept (it arrived complete with a 2xx status)
+    const char* path;   // on the HTTPS port; nullptr: the silent port that never answers
+    bool trusted;       // the server's certificate is handed to the download
+    bool feedIsCached;  // the body is kept (it arrived complete with a 2xx status)
 };
 
 class PromotionFaults : public PromotionFixture, public testing::WithParamInterface<FaultCase> {};
@@ -113,29 +115,30 @@ TEST_P(PromotionFaults, EndInTheDeveloperButtonAndWaitFourHours) {
     EXPECT_TRUE(recorder->callsNamed("openGooglePlay").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Feed, PromotionFaults,
-    testing::Values(FaultCase{"Disabled", "/promo/feed/disabled", true, true},
-                    FaultCase{"OnlyThisApp", "/promo/feed/self", true, true},
-                    FaultCase{"MalformedJson", "/promo/feed/malformed", true, true},
-                    FaultCase{"WrongTypes", "/promo/feed/wrong-types", true, true},
-                    FaultCase{"IconNotAnImage", "/promo/feed/broken-icon", true, true},
-                    FaultCase{"IconOverPlainHttp", "/promo/feed/plain-icon", true, true},
-                    FaultCase{"ErrorStatus", "/promo/feed/error", true, false},
-                    FaultCase{"NotFound", "/promo/feed/nothing-here", true, false},
-                    FaultCase{"OversizedBody", "/promo/feed/huge", true, false},
-                    FaultCase{"SlowerThanTheTimeout", "/promo/feed/slow", true, false},
-                    FaultCase{"BadCertificate", "/promo/feed/good", false, false},
-                    FaultCase{"NoAnswerAtAll", nullptr, true, false}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Feed, PromotionFaults,
+                         testing::Values(FaultCase{"Disabled", "/promo/feed/disabled", true, true},
+                                         FaultCase{"OnlyThisApp", "/promo/feed/self", true, true},
+                                         FaultCase{"MalformedJson", "/promo/feed/malformed", true, true},
+                                         FaultCase{"WrongTypes", "/promo/feed/wrong-types", true, true},
+                                         FaultCase{"IconNotAnImage", "/promo/feed/broken-icon", true, true},
+                                         FaultCase{"IconOverPlainHttp", "/promo/feed/plain-icon", true, true},
+                                         FaultCase{"ErrorStatus", "/promo/feed/error", true, false},
+                                         FaultCase{"NotFound", "/promo/feed/nothing-here", true, false},
+                                         FaultCase{"OversizedBody", "/promo/feed/huge", true, false},
+                                         FaultCase{"SlowerThanTheTimeout", "/promo/feed/slow", true, false},
+                                         FaultCase{"BadCertificate", "/promo/feed/good", false, false},
+                                         FaultCase{"NoAnswerAtAll", nullptr, true, false}),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- caching by time ----
 
 struct CacheCase {
     const char* name;
-    long age;          // seconds since the cached fetch
-    bool cachedFeed;   // a good feed is cached (else an empty body)
-    bool fetches;      // a new download is expected
+    long age;         // seconds since the cached fetch
+    bool cachedFeed;  // a good feed is cached (else an empty body)
+    bool fetches;     // a new download is expected
     State shows;
 };
 
@@ -226,10 +229,10 @@ struct PickCase {
 
 TEST(ResultPromotionRules, WeightedPick) {
     const std::vector<PickCase> cases = {
-        {{0, 0, 5}, 0, 0},   {{0, 0, 5}, 1, 2},     {{0, 0, 5}, 4, 2},  {{0, 0, 5}, 5, 0},
-        {{90, 10}, 0, 0},    {{90, 10}, 90, 0},     {{90, 10}, 91, 1},  {{90, 10}, 199, 1},
-        {{0, 0}, 12345, 0},  {{-5, 3}, 1, 1},       {{7}, 0xFFFFFFFFu, 0},
-        {{2147483647, 2147483647, 1}, 0xFFFFFFFEu, 1},
+        {{0, 0, 5}, 0, 0}, {{0, 0, 5}, 1, 2},     {{0, 0, 5}, 4, 2},
+        {{0, 0, 5}, 5, 0}, {{90, 10}, 0, 0},      {{90, 10}, 90, 0},
+        {{90, 10}, 91, 1}, {{90, 10}, 199, 1},    {{0, 0}, 12345, 0},
+        {{-5, 3}, 1, 1},   {{7}, 0xFFFFFFFFu, 0}, {{2147483647, 2147483647, 1}, 0xFFFFFFFEu, 1},
     };
     for (const PickCase& c : cases) {
         std::vector<ResultPromotion::App2AppItems> items;
