@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Loopback HTTPS (and plain HTTP) server for the HTTP client tests.
+"""Loopback HTTPS (and plain HTTP) server for the HTTP client and promotion feed tests.
+
+Under /promo/ it serves promotion feeds (good, faulty, huge, slow) and their icons.
 
 Prints "<https port> <http port> <silent port>" once all listen (the silent port accepts connections and
 never says a word, not even a TLS handshake), then serves until its standard input closes (the test
