@@ -23,6 +23,7 @@
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "results/ResultHistoryList.h"
+#include "results/ResultPromotion.h"
 #include "results/ResultRadarChart.h"
 #include "results/ResultRateDialog.h"
 #include "ui/UtilitiesColor.h"
@@ -47,6 +48,7 @@ constexpr int kZPanelTitle = 11;
 constexpr int kZPanelNumber = 12;
 constexpr int kZPanelPoints = 13;
 constexpr int kZFlying = 101;
+constexpr int kZPromotion = 100;
 // Drawing order of the lists in the history panel.
 constexpr int kZList = 6;
 
@@ -451,8 +453,12 @@ void ResultScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     chart_->playTitleAnime();
     starAnime();
-    // With no reward offered, the promotion feed's button takes this place after a run (not built yet).
-    showRewardStarButtonAnime();
+    // With no reward offered, the promotion feed's button takes this place after a run.
+    if (!showRewardStarButtonAnime() && !fromResult_) {
+        ResultPromotion* promotion = ResultPromotion::create(top_);
+        resultPanel_->addChild(promotion, kZPromotion);
+        promotion->httpRequestApp2App();
+    }
 }
 
 void ResultScene::starAnime() {

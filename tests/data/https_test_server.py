@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Loopback HTTPS (and plain HTTP) server for the HTTP client tests.
+"""Loopback HTTPS (and plain HTTP) server for the HTTP client and promotion feed tests.
+
+Under /promo/ it serves promotion feeds (good, faulty, huge, slow) and their icons.
 
 Prints "<https port> <http port> <silent port>" once all listen (the silent port accepts connections and
 never says a word, not even a TLS handshake), then serves until its standard input closes (the test
@@ -7,18 +9,74 @@ process ended, however it ended), SIGTERM, or --lifetime seconds pass.
 """
 import argparse
 import http.server
+import json
 import os
 import re
 import socket
 import ssl
+import struct
 import sys
 import threading
 import time
+import zlib
 
 stop = threading.Event()
 ports = {}
 
 FEED = b'{"enable":1,"app_icon_domain":"https://127.0.0.1/","app_info":[{"icon_image":"a","percent":90}]}'
+
+
+
+def png(width, height, rgba):
+    """A PNG of one colour, made here so the tests need no image files."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + bytes(rgba) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def promo_feed(entries, enable=1):
+    """A promotion feed whose icons are served by this server."""
+    return json.dumps({"enable": enable, "update_start": "", "update_end": "",
+                       "app_icon_domain": "https://127.0.0.1:%d/promo/icon/" % ports["https"],
+                       "app_icon_ext": ".png", "app_info": entries}).encode()
+
+
+def promo_entry(name, percent, badge=""):
+    return {"icon_image": name, "app_store": "", "google_play": "org.kavo." + name, "app_title": name,
+            "app_desc": "", "badge_title": badge, "percent": percent}
+
+
+PROMO_WRONG_TYPES = b'{"enable":1,"app_icon_domain":7,"app_info":[{"icon_image":["x"],"google_play":3,' \
+    b'"percent":"90"},"text",5]}'
+
+
+def promo_answer(name):
+    """Status, body and content type of /promo/<name>, or None for an unknown name."""
+    feeds = {
+        "feed/good": lambda: promo_feed([promo_entry("puzzle", 100, "N")]),
+        "feed/pair": lambda: promo_feed([promo_entry("puzzle", 90), promo_entry("blocks", 10, "12")]),
+        "feed/disabled": lambda: promo_feed([promo_entry("puzzle", 100)], enable=0),
+        "feed/self": lambda: promo_feed([dict(promo_entry("self", 100), google_play="org.kavo.game")]),
+        "feed/broken-icon": lambda: promo_feed([promo_entry("broken", 100)]),
+        "feed/plain-icon": lambda: promo_feed([promo_entry("puzzle", 100)]).replace(b"https://", b"http://"),
+        "feed/malformed": lambda: b'{"enable":1,"app_info":[{"icon_image":"puzzle"',
+        "feed/wrong-types": lambda: PROMO_WRONG_TYPES,
+        "feed/huge": lambda: b'{"enable":1,"app_desc":"' + b"x" * (2 * 1024 * 1024) + b'"}',
+        "icon/puzzle.png": lambda: png(96, 96, (240, 120, 40, 255)),
+        "icon/blocks.png": lambda: png(96, 96, (40, 140, 220, 255)),
+        "icon/broken.png": lambda: b"\x89PNG\r\n\x1a\nnot really an image",
+    }
+    if name == "feed/slow":
+        time.sleep(1.5)
+        name = "feed/good"
+    if name == "feed/error":
+        return 500, b'{"enable":1}', "application/json"
+    if name not in feeds:
+        return None
+    kind = "image/png" if name.startswith("icon/") else "application/json"
+    return 200, feeds[name](), kind
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -44,7 +102,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path
         match = re.fullmatch(r"/(status|bytes|stream|redirect)/(\d+)", path)
-        if path == "/ok":
+        promo = promo_answer(path[len("/promo/"):]) if path.startswith("/promo/") else None
+        if promo:
+            self.answer(*promo)
+        elif path == "/ok":
             self.answer(200, FEED, "application/json")
         elif path == "/missing":
             self.answer(404, b"not here")
