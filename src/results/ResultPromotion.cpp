@@ -1,6 +1,7 @@
 #include "results/ResultPromotion.h"
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -64,6 +65,11 @@ ResultPromotion::ResultPromotion(float headerBottom) {
     float w = Director::getInstance()->getVisibleSize().width;
     at_ = {w - kButtonSize * sReal_, headerBottom - kButtonSize * 0.75f * sReal_};
     setName("app2app");
+}
+
+std::string ResultPromotion::defaultFeedUrl() {
+    const char* configured = std::getenv("KAVO_PROMOTION_FEED_URL");
+    return configured && *configured ? configured : kFeedUrl;
 }
 
 ResultPromotion::Source& ResultPromotion::source() {

@@ -24,6 +24,9 @@ const bool environmentReady = [] {
         std::error_code ignored;
         std::filesystem::remove_all(own, ignored);
     });
+    // The result screen asks for the promotion feed: in tests that stays on loopback, on a port where nothing
+    // listens, unless a test points it at its own server.
+    setenv("KAVO_PROMOTION_FEED_URL", "https://127.0.0.1:9/app2app/feed.json", 0);
     // No test ever writes into the player's own data folder: by default the writable directory is in it too.
     setenv("KAVO_DATA_DIR", (own / "data").c_str(), 0);
     return true;
