@@ -409,20 +409,13 @@ void MainHelp::rateApp() {
 // ---- Reminder ----
 
 void MainHelp::clickAlarm() {
-    static constexpr int kCycle[][2] = {{0, 1}, {1, 3}, {3, 7}, {7, 0}};
-    for (const auto& step : kCycle) {
-        if (step[0] == alarmDays_) {
-            alarmDays_ = step[1];
-            break;
-        }
-    }
+    alarmDays_ = UtilitiesFunc::getNextAlarmOption(alarmDays_);
     SaveData::saveInt(savekey::kOptionAlarm, alarmDays_);  // a value the row never writes goes back unchanged
 }
 
 void MainHelp::setAlarmLabel() {
     if (!alarmLabel_) return;
-    alarmLabel_->setString(alarmDays_ != 0 ? formatLocalized("InfoNotificationCont", alarmDays_)
-                                           : localizedText("InfoNotificationOff"));
+    alarmLabel_->setString(UtilitiesFunc::getAlarmOptionText(alarmDays_));
 }
 
 void MainHelp::setAlarmAnime() {

@@ -503,30 +503,11 @@ void MainMenu::pushMenuExitAlarmCallback(Ref*) {
 }
 
 void MainMenu::clickAlarm() {
-    switch (alarmDays_) {
-        case 0:
-            alarmDays_ = 1;
-            break;
-        case 1:
-            alarmDays_ = 3;
-            break;
-        case 3:
-            alarmDays_ = 7;
-            break;
-        case 7:
-            alarmDays_ = 0;
-            break;
-        default:
-            break;  // a value the buttons never write stays as it is
-    }
+    alarmDays_ = UtilitiesFunc::getNextAlarmOption(alarmDays_);
     SaveData::saveInt(savekey::kOptionAlarm, alarmDays_);
 }
 
-void MainMenu::setAlarmLabel() {
-    alarmLabel_->setString(alarmDays_ != 0
-                               ? formatLocalized("InfoNotificationCont", alarmDays_)
-                               : std::string(LocalizedString("InfoNotificationOff", "InfoNotificationOff")));
-}
+void MainMenu::setAlarmLabel() { alarmLabel_->setString(UtilitiesFunc::getAlarmOptionText(alarmDays_)); }
 
 void MainMenu::setAlarmAnime() {
     alarmLabel_->stopAllActions();

@@ -334,6 +334,21 @@ bool UtilitiesFunc::waitForNotificationWorkers(int timeoutMs) {
                                          [&] { return section.runningWorkers == 0; });
 }
 
+int UtilitiesFunc::getNextAlarmOption(int days) {
+    switch (days) {
+        case 0: return 1;
+        case 1: return 3;
+        case 3: return 7;
+        case 7: return 0;
+        default: return days;  // a value the buttons never write stays as it is
+    }
+}
+
+std::string UtilitiesFunc::getAlarmOptionText(int days) {
+    return days != 0 ? formatLocalized("InfoNotificationCont", days)
+                     : std::string(LocalizedString("InfoNotificationOff", "InfoNotificationOff"));
+}
+
 // ---- Rewards, rating and sharing ----
 
 namespace {

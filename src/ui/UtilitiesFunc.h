@@ -104,6 +104,10 @@ public:
     /// Waits up to `timeoutMs` for running reminder workers to end; true when none runs (tests, and before
     /// the host is replaced).
     static bool waitForNotificationWorkers(int timeoutMs);
+    /// The reminder option after a press of its button: 0 -> 1 -> 3 -> 7 -> 0; any other value stays.
+    static int getNextAlarmOption(int days);
+    /// The reminder option's label: every `days` days, or off.
+    static std::string getAlarmOptionText(int days);
 
 
     UtilitiesFunc() = delete;

@@ -150,3 +150,15 @@ TEST(UtilityStrings, ConversionsNeverThrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReminderOption, EachPressStepsThroughOneThreeSevenAndOff) {
+    struct Case {
+        int days, next;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 3}, Case{3, 7}, Case{7, 0}, Case{5, 5}, Case{-2, -2}})
+        EXPECT_EQ(UtilitiesFunc::getNextAlarmOption(c.days), c.next) << c.days;
+}
+
+}  // namespace
