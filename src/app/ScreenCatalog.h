@@ -25,7 +25,7 @@ public:
     static bool isAvailable(ScreenId id);
     /// The screen of exercise 1..6.
     static ScreenId game(int number);
-    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result", "help").
+    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result", ...; see availableNames()).
     static std::optional<ScreenId> fromName(std::string_view name);
     /// The names of the screens this build has.
     static std::vector<std::string> availableNames();
