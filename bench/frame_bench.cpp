@@ -67,14 +67,15 @@ Scene* buildEngineScene(Texture* texture) {
     DrawNode* draw = DrawNode::create();
     for (int i = 0; i < kSegments; ++i)
         draw->drawSegment({std::fmod(i * 13.f, kW), std::fmod(i * 29.f, kH)},
-                          {std::fmod(i * 13.f + 60, kW), std::fmod(i * 29.f + 40, kH)}, 3, {1, 0.5f, 0.2f, 1});
+                          {std::fmod(i * 13.f + 60, kW), std::fmod(i * 29.f + 40, kH)}, 3,
+                          {1, 0.5f, 0.2f, 1});
     scene->addChild(draw);
     return scene;
 }
 
 /// The same frame written directly against SDL: hand-batched geometry, one call per texture run.
 class RawFrame {
-public:
+  public:
     RawFrame(SDL_Renderer* renderer, SDL_Texture* texture) : renderer_(renderer), texture_(texture) {
         specs_ = spriteSpecs();
         buildPlainGeometry();
@@ -94,20 +95,21 @@ public:
             for (int k = 0; k < 4; ++k) {
                 float x = s.position.x + c * corners[k][0] - sn * corners[k][1];
                 float y = s.position.y + sn * corners[k][0] + c * corners[k][1];
-                vertices_.push_back({{x, kH - y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {uvs[k][0], uvs[k][1]}});
+                vertices_.push_back(
+                    {{x, kH - y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {uvs[k][0], uvs[k][1]}});
             }
             for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
         }
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, plain_.data(), static_cast<int>(plain_.size()), plainIndices_.data(),
-                           static_cast<int>(plainIndices_.size()));
+        SDL_RenderGeometry(renderer_, nullptr, plain_.data(), static_cast<int>(plain_.size()),
+                           plainIndices_.data(), static_cast<int>(plainIndices_.size()));
         SDL_RenderPresent(renderer_);
     }
 
-private:
+  private:
     /// Rectangles and segments never change: their triangles are built once, like the draw node's.
     void buildPlainGeometry() {
         auto quad = [&](float x, float y, float w, float h, SDL_Color color) {
@@ -119,7 +121,8 @@ private:
             for (int k : {0, 1, 2, 0, 2, 3}) plainIndices_.push_back(base + k);
         };
         for (int i = 0; i < kRects; ++i)
-            quad(std::fmod(i * 71.f, kW), std::fmod(i * 97.f, kH), 40, 30, {50, static_cast<uint8_t>(i * 5), 90, 255});
+            quad(std::fmod(i * 71.f, kW), std::fmod(i * 97.f, kH), 40, 30,
+                 {50, static_cast<uint8_t>(i * 5), 90, 255});
         RefPtr<DrawNode> segments = DrawNode::create();
         for (int i = 0; i < kSegments; ++i)
             segments->drawSegment({std::fmod(i * 13.f, kW), std::fmod(i * 29.f, kH)},
@@ -127,7 +130,8 @@ private:
                                   {1, 0.5f, 0.2f, 1});
         int base = static_cast<int>(plain_.size());
         for (const Vertex& v : segments->vertices())
-            plain_.push_back({{v.position.x, kH - v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {}});
+            plain_.push_back(
+                {{v.position.x, kH - v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {}});
         for (int index : segments->indices()) plainIndices_.push_back(base + index);
     }
 
@@ -189,8 +193,8 @@ int main(int argc, char** argv) {
         rawRuns.push_back(millisPerFrame(frames, [&] { raw.draw(); }));
     }
     double engineMs = median(engineRuns), rawMs = median(rawRuns);
-    std::printf("renderer: %s, %d runs of %d frames, draw calls per engine frame: %d\n", info.name, runs, frames,
-                director->getDrawCalls());
+    std::printf("renderer: %s, %d runs of %d frames, draw calls per engine frame: %d\n", info.name, runs,
+                frames, director->getDrawCalls());
     std::printf("engine: %.3f ms/frame (median)\n", engineMs);
     std::printf("raw SDL: %.3f ms/frame (median)\n", rawMs);
     std::printf("ratio engine/raw: %.3f\n", engineMs / rawMs);

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("process start to first drawn frame, %d runs: median %.1f ms, worst %.1f ms (target 200 ms)\n", runs,
-                times[times.size() / 2], times.back());
+    std::printf(
+        "process start to first drawn frame, %d runs: median %.1f ms, worst %.1f ms (target 200 ms)\n", runs,
+        times[times.size() / 2], times.back());
     return 0;
 }

@@ -1,5 +1,5 @@
-// Writes a contact sheet of the toolkit's factories through the headless driver: a themed background, menu buttons
-// at rest and pressed, plain rectangles in the palette's theme colours, and a notice on its panel.
+// Writes a contact sheet of the toolkit's factories through the headless driver: a themed background, menu
+// buttons at rest and pressed, plain rectangles in the palette's theme colours, and a notice on its panel.
 //   build/tools/toolkit_sheet [out.png]   (default out/contact-sheets/toolkit.png)
 
 #include <cstdio>
@@ -56,26 +56,28 @@ int main(int argc, char** argv) {
     float s = UtilitiesView::fitSize1280(1);
 
     scene->addChild(UtilitiesObject::getBackgroundSprite(win.width, win.height), 0);
-    const char* images[] = {"main_btn_rainbow.png", "main_btn_red.png", "result_btn_blue.png", "menu_btn_share.png"};
+    const char* images[] = {"main_btn_rainbow.png", "main_btn_red.png", "result_btn_blue.png",
+                            "menu_btn_share.png"};
     for (int i = 0; i < 4; ++i) {
         bool small = i == 3;
-        addButtonPair(scene, images[i], (small ? 250 : 330) * s, win.height - (200 + 250 * i) * s, small ? 144 * s : 580 * s,
-                      small ? 144 * s : 220 * s);
+        addButtonPair(scene, images[i], (small ? 250 : 330) * s, win.height - (200 + 250 * i) * s,
+                      small ? 144 * s : 580 * s, small ? 144 * s : 220 * s);
     }
-    const Color3B themes[] = {UtilitiesColor::red_normal(),  UtilitiesColor::orange_normal(),
+    const Color3B themes[] = {UtilitiesColor::red_normal(),    UtilitiesColor::orange_normal(),
                               UtilitiesColor::yellow_normal(), UtilitiesColor::green_normal(),
                               UtilitiesColor::blue_normal(),   UtilitiesColor::purple_normal(),
                               UtilitiesColor::pink_normal()};
     for (int i = 0; i < 7; ++i)
-        scene->addChild(UtilitiesObject::createColorRectSprite(themes[i], 150 * s, 150 * s, (120 + 170 * i) * s,
-                                                               win.height - 1250 * s),
+        scene->addChild(UtilitiesObject::createColorRectSprite(themes[i], 150 * s, 150 * s,
+                                                               (120 + 170 * i) * s, win.height - 1250 * s),
                         2);
-    Sprite* panel = UtilitiesObject::createColorRectSprite(UtilitiesColor::textB(), 1280 * s, 100 * s, win.width / 2,
-                                                           win.height - 1500 * s);
+    Sprite* panel = UtilitiesObject::createColorRectSprite(UtilitiesColor::textB(), 1280 * s, 100 * s,
+                                                           win.width / 2, win.height - 1500 * s);
     panel->setOpacity(128);
     scene->addChild(panel, 3);
-    Label* notice = UtilitiesObject::getInfoView(LocalizedString("MenuVantuHideInfo", "MenuVantuHideInfo"), 1280 * s,
-                                                 100 * s, win.width / 2, win.height - 1500 * s, TextHAlignment::CENTER);
+    Label* notice =
+        UtilitiesObject::getInfoView(LocalizedString("MenuVantuHideInfo", "MenuVantuHideInfo"), 1280 * s,
+                                     100 * s, win.width / 2, win.height - 1500 * s, TextHAlignment::CENTER);
     scene->addChild(notice, 3);
     driver.step(2);
     bool written = driver.writePng(out);

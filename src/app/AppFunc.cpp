@@ -14,19 +14,26 @@ std::string twoDigits(int n) {
 }
 }  // namespace
 
-bool AppFunc::checkGameSceneTag(int tag) { return SaveData::loadInt(savekey::kSceneTag) == tag; }
+bool AppFunc::checkGameSceneTag(int tag) {
+    return SaveData::loadInt(savekey::kSceneTag) == tag;
+}
 
 void AppFunc::resetAllGameScore() {
-    for (int game = 1; game <= savekey::kGameCount; ++game) SaveData::saveFloat(savekey::gameScore(game), 0.0f);
+    for (int game = 1; game <= savekey::kGameCount; ++game)
+        SaveData::saveFloat(savekey::gameScore(game), 0.0f);
 }
 
 void AppFunc::checkResetAllGameScore() {
     if (!checkGameSceneTag(0)) resetAllGameScore();
 }
 
-std::string AppFunc::getThemeButton(int k) { return "theme_btn_background" + twoDigits(k + 1) + ".png"; }
+std::string AppFunc::getThemeButton(int k) {
+    return "theme_btn_background" + twoDigits(k + 1) + ".png";
+}
 
-std::string AppFunc::getThemeImage(int k) { return "background_" + twoDigits(k + 1) + ".png"; }
+std::string AppFunc::getThemeImage(int k) {
+    return "background_" + twoDigits(k + 1) + ".png";
+}
 
 std::string AppFunc::getThemeTimeForHour(int hour) {
     if (hour >= 3 && hour <= 8) return getThemeImage(0);

@@ -5,7 +5,7 @@
 
 /// Static helpers around the scene tag: 0 all-games run, 1-6 one exercise, 7 the result screen from the menu.
 class AppFunc {
-public:
+  public:
     /// True when the stored scene tag equals `tag` (a fresh install reads 0).
     static bool checkGameSceneTag(int tag);
     /// Stores 0.0 under each of the six result keys, game 1 first.

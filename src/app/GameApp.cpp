@@ -25,6 +25,10 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
 
-void GameApp::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}

@@ -5,7 +5,7 @@
 #include "engine/Application.h"
 
 class GameApp : public engine::Application {
-public:
+  public:
     /// An application whose first screen is `first` (the splash screen for players; another for development).
     explicit GameApp(ScreenId first = ScreenId::Splash) : first_(first) {}
 
@@ -18,6 +18,6 @@ public:
     /// Restarts the frame loop; its first frame has no frame time.
     void applicationWillEnterForeground() override;
 
-private:
+  private:
     ScreenId first_;
 };

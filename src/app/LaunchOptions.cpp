@@ -8,7 +8,8 @@ namespace {
 bool parseSize(const std::string& text, LaunchOptions& options) {
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192)
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 8192 ||
+        h > 8192)
         return false;
     options.width = w;
     options.height = h;
@@ -27,7 +28,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             return std::nullopt;
         };
         if (arg == "--size") {
-            if (auto v = value(); v && !parseSize(*v, options)) options.error = "--size wants WIDTHxHEIGHT, e.g. 540x960";
+            if (auto v = value(); v && !parseSize(*v, options))
+                options.error = "--size wants WIDTHxHEIGHT, e.g. 540x960";
         } else if (arg == "--lang") {
             if (auto v = value()) options.language = *v;
         } else if (arg == "--data-dir") {
@@ -52,7 +54,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
         } else if (arg == "--quit-after-frames") {
             if (auto v = value()) {
                 options.quitAfterFrames = std::atoi(v->c_str());
-                if (options.quitAfterFrames <= 0) options.error = "--quit-after-frames wants a positive count";
+                if (options.quitAfterFrames <= 0)
+                    options.error = "--quit-after-frames wants a positive count";
             }
         } else if (arg == "--software") {
             options.softwareRenderer = true;
@@ -72,7 +75,9 @@ std::string LaunchOptions::usage() {
            "  --size WxH              window size in window units (default 540x960)\n"
            "  --lang CODE             language instead of the device's (en, ja, zh-Hans, zh-Hant)\n"
            "  --data-dir DIR          where the game keeps its data (also $KAVO_DATA_DIR)\n"
-           "  --scene NAME            open a screen directly:" + screens + "\n"
+           "  --scene NAME            open a screen directly:" +
+           screens +
+           "\n"
            "  --import FILE           data of an earlier installation for the first start\n"
            "  --demo-rewarded-video   simulate a rewarded video\n"
            "  --notifications         list the scheduled reminders and exit\n"

@@ -11,17 +11,17 @@
 struct LaunchOptions {
     int width = 540;
     int height = 960;
-    std::string language;         ///< overrides the device language
-    std::string dataDir;          ///< overrides the writable directory
-    std::string importFile;       ///< an earlier installation's data for the host to hand over
+    std::string language;    ///< overrides the device language
+    std::string dataDir;     ///< overrides the writable directory
+    std::string importFile;  ///< an earlier installation's data for the host to hand over
     bool demoRewardedVideo = false;
     bool listNotifications = false;
     bool printLeaderboard = false;
     bool softwareRenderer = false;
     bool help = false;
-    int quitAfterFrames = 0;      ///< when above 0: quit after that many frames (smoke runs, start-up timing)
+    int quitAfterFrames = 0;  ///< when above 0: quit after that many frames (smoke runs, start-up timing)
     ScreenId firstScreen = ScreenId::Splash;
-    std::string error;            ///< set when the command line cannot be used
+    std::string error;  ///< set when the command line cannot be used
 
     /// Parses the arguments after the program name.
     static LaunchOptions parse(const std::vector<std::string>& args);

@@ -7,11 +7,13 @@
 #include <type_traits>
 #include <vector>
 
-/// The text of `key` in the device language, or `fallback` (callers pass the key) when the key is missing or the
-/// table cannot be loaded. The table is loaded on first use and kept; the texts stay valid for the process.
+/// The text of `key` in the device language, or `fallback` (callers pass the key) when the key is missing or
+/// the table cannot be loaded. The table is loaded on first use and kept; the texts stay valid for the
+/// process.
 const char* LocalizedString(const char* key, const char* fallback);
 
-/// Splits at each one-character delimiter, trimming every piece; empty pieces between adjacent delimiters vanish.
+/// Splits at each one-character delimiter, trimming every piece; empty pieces between adjacent delimiters
+/// vanish.
 std::vector<std::string> split(const std::string& text, char delimiter);
 /// Removes `characters` from both ends of `text`.
 std::string trim(const std::string& text, const std::string& characters);
@@ -19,7 +21,8 @@ std::string trim(const std::string& text, const std::string& characters);
 /// The characters a string table's records and pieces are trimmed of.
 inline constexpr const char* kLocalizedTrimCharacters = " \t\v\r\n\"'";
 
-/// The language folder that the device language selects: "en.lproj", "ja.lproj", "zh-Hans.lproj" or "zh-Hant.lproj".
+/// The language folder that the device language selects: "en.lproj", "ja.lproj", "zh-Hans.lproj" or
+/// "zh-Hant.lproj".
 std::string localizedFolderForDevice();
 /// Forgets the loaded table (tests, and a language switch at start-up).
 void resetLocalizedStringTable();
@@ -33,11 +36,16 @@ bool formatConversionsMatch(std::string_view format, std::string_view expected);
 template <class T>
 constexpr char conversionOf() {
     using U = std::decay_t<T>;
-    if constexpr (std::is_same_v<U, int>) return 'i';
-    else if constexpr (std::is_same_v<U, long>) return 'l';
-    else if constexpr (std::is_floating_point_v<U>) return 'f';
-    else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) return 's';
-    else static_assert(sizeof(T) == 0, "unsupported format argument");
+    if constexpr (std::is_same_v<U, int>)
+        return 'i';
+    else if constexpr (std::is_same_v<U, long>)
+        return 'l';
+    else if constexpr (std::is_floating_point_v<U>)
+        return 'f';
+    else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>)
+        return 's';
+    else
+        static_assert(sizeof(T) == 0, "unsupported format argument");
 }
 
 }  // namespace localized

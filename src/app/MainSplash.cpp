@@ -36,11 +36,15 @@ constexpr GearSpec kGears[4] = {{"splash_kavo_gear_01.png", {-120, -190}, 213, 1
                                 {"splash_kavo_gear_04.png", {153, -18}, 35, 95}};
 constexpr float kEaseRate = 2.f;
 
-Size visible() { return Director::getInstance()->getVisibleSize(); }
+Size visible() {
+    return Director::getInstance()->getVisibleSize();
+}
 
 }  // namespace
 
-Scene* MainSplash::createScene() { return buildScreenScene<MainSplash>(); }
+Scene* MainSplash::createScene() {
+    return buildScreenScene<MainSplash>();
+}
 
 void MainSplash::prepareStoredData() {
     if (!SaveData::isFirstLaunchDone()) {
@@ -78,13 +82,15 @@ bool MainSplash::init() {
     NativeController::getAppVersionName();
     s_ = UtilitiesView::fitSize1280(1);
     Size win = visible();
-    addChild(UtilitiesObject::getBackgroundSprite("splash_kavo_back.png", win.width, win.height), kZBackground);
+    addChild(UtilitiesObject::getBackgroundSprite("splash_kavo_back.png", win.width, win.height),
+             kZBackground);
     buildTitle();
     auto* logo = Button::create("splash_kavo_normal.png", "splash_kavo_normal.png", "splash_kavo_normal.png");
     logo->setZoomScale(2);
     logo->setPosition(win.width / 2, win.height / 2);
     logo->setName("logo");
-    logo->addTouchEventListener([this](Ref* sender, Button::TouchEventType event) { buttonTouchEventListener(sender, event); });
+    logo->addTouchEventListener(
+        [this](Ref* sender, Button::TouchEventType event) { buttonTouchEventListener(sender, event); });
     addChild(logo, kZLogo);
     buildGears();
     return true;
@@ -139,23 +145,26 @@ void MainSplash::runTitleAnime() {
         Show::create(),
         EaseOut::create(Spawn::create(ScaleTo::create(0.382f, 1), FadeTo::create(0.382f, 255)), kEaseRate),
         CallFunc::create([this] { intoAnimeSound(); }),
-        EaseOut::create(Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 255),
-                                      MoveTo::create(1, {win.width / 2 + 4 * s_, 0.85f * win.height + 4 * s_})),
-                        kEaseRate),
+        EaseOut::create(
+            Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 255),
+                          MoveTo::create(1, {win.width / 2 + 4 * s_, 0.85f * win.height + 4 * s_})),
+            kEaseRate),
         CallFunc::create([this] { gotoMainMenu(); })));
     titleShadow_->setScale(1);
     titleShadow_->setOpacity(128);
     titleShadow_->runAction(Sequence::create(
         DelayTime::create(0.382f), Show::create(),
-        EaseOut::create(Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 64),
-                                      MoveTo::create(1, {win.width / 2 - 4 * s_, 0.85f * win.height - 4 * s_})),
-                        kEaseRate)));
+        EaseOut::create(
+            Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 64),
+                          MoveTo::create(1, {win.width / 2 - 4 * s_, 0.85f * win.height - 4 * s_})),
+            kEaseRate)));
 }
 
 void MainSplash::runGearAnime() {
     for (int i = 0; i < 4; ++i) {
         for (Sprite* sprite : {gears_[i], gearShadows_[i]})
-            sprite->runAction(EaseInOut::create(RotateTo::create(kIntroSeconds, kGears[i].endRotation), kEaseRate));
+            sprite->runAction(
+                EaseInOut::create(RotateTo::create(kIntroSeconds, kGears[i].endRotation), kEaseRate));
     }
 }
 
@@ -169,7 +178,9 @@ void MainSplash::buttonTouchEventListener(Ref*, Button::TouchEventType event) {
     if (event == Button::TouchEventType::ENDED) gotoMainMenu();
 }
 
-void MainSplash::intoAnimeSound() { UtilitiesFunc::playSe("se_star.mp3", playSe_); }
+void MainSplash::intoAnimeSound() {
+    UtilitiesFunc::playSe("se_star.mp3", playSe_);
+}
 
 void MainSplash::setRateAppVersion(const std::string& versionName) {
     SaveData::saveString(savekey::kThisVersion, versionName);

@@ -1,6 +1,6 @@
 #pragma once
-// The first screen: prepares the stored data while four gears turn into place and the title settles, then opens
-// the main menu after 1.382 s or at a touch on the logo. It is also where the host hands values over.
+// The first screen: prepares the stored data while four gears turn into place and the title settles, then
+// opens the main menu after 1.382 s or at a touch on the logo. It is also where the host hands values over.
 
 #include <array>
 #include <string>
@@ -15,7 +15,7 @@ class Sprite;
 }  // namespace engine
 
 class MainSplash : public engine::Layer {
-public:
+  public:
     static engine::Scene* createScene();
     MainSplash() = default;
     bool init() override;
@@ -33,15 +33,15 @@ public:
     /// Imports the runs of an earlier installation handed over by the host.
     static void setVersionSaveDatas(const std::string& saveDatas);
 
-    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first start
-    /// only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
+    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first
+    /// start only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
     static void prepareStoredData();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();
 
     static constexpr float kIntroSeconds = 1.382f;
 
-private:
+  private:
     void buildTitle();
     void buildGears();
     void runTitleAnime();

@@ -10,13 +10,27 @@
 void NativeController::openShareDialog(const std::string& text, const std::string& imagePath) {
     host::currentHost().openShareDialog(text, imagePath);
 }
-void NativeController::openStoreRate() { host::currentHost().showOnGooglePlay(); }
-void NativeController::openStore(const std::string& packageId) { host::currentHost().openGooglePlay(packageId); }
-void NativeController::openDeveloperStore() { host::currentHost().showGooglePlayDeveloper(); }
-void NativeController::openDeviceVibration(bool on) { host::currentHost().openDeviceVibration(on); }
-void NativeController::loadAdmobRewardVideo() { host::currentHost().loadAdmobRewardAd(); }
-void NativeController::showAdmobRewardVideo() { host::currentHost().displayRewardVideo(); }
-bool NativeController::getAdmobRewardVideoRecived() { return host::currentHost().getAdmobRewardVideoRecived(); }
+void NativeController::openStoreRate() {
+    host::currentHost().showOnGooglePlay();
+}
+void NativeController::openStore(const std::string& packageId) {
+    host::currentHost().openGooglePlay(packageId);
+}
+void NativeController::openDeveloperStore() {
+    host::currentHost().showGooglePlayDeveloper();
+}
+void NativeController::openDeviceVibration(bool on) {
+    host::currentHost().openDeviceVibration(on);
+}
+void NativeController::loadAdmobRewardVideo() {
+    host::currentHost().loadAdmobRewardAd();
+}
+void NativeController::showAdmobRewardVideo() {
+    host::currentHost().displayRewardVideo();
+}
+bool NativeController::getAdmobRewardVideoRecived() {
+    return host::currentHost().getAdmobRewardVideoRecived();
+}
 
 void NativeController::setNotification(const std::string& message, const std::string& key, int delay, int id,
                                        const std::string&, int) {
@@ -29,11 +43,21 @@ void NativeController::cancelNotification(const std::string& key, int id) {
 void NativeController::sendLearderBoard(const std::string& board, int score) {
     host::currentHost().sendLearderBoard(board, score);
 }
-void NativeController::showLearderBoard(const std::string& board) { host::currentHost().showLearderBoard(board); }
-void NativeController::androidExit() { host::currentHost().androidExitApp(); }
-void NativeController::getAppVersionName() { host::currentHost().getAppVersionName(); }
-void NativeController::loadKavoDatas() { host::currentHost().loadKavoDatas(); }
-void NativeController::detachCurrentThread() { host::currentHost().detachCurrentThread(); }
+void NativeController::showLearderBoard(const std::string& board) {
+    host::currentHost().showLearderBoard(board);
+}
+void NativeController::androidExit() {
+    host::currentHost().androidExitApp();
+}
+void NativeController::getAppVersionName() {
+    host::currentHost().getAppVersionName();
+}
+void NativeController::loadKavoDatas() {
+    host::currentHost().loadKavoDatas();
+}
+void NativeController::detachCurrentThread() {
+    host::currentHost().detachCurrentThread();
+}
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-/// Static calls to the host. Safe from the main thread; the notification calls and detachCurrentThread() are also
-/// made from the reminder worker thread.
+/// Static calls to the host. Safe from the main thread; the notification calls and detachCurrentThread() are
+/// also made from the reminder worker thread.
 class NativeController {
-public:
+  public:
     static void openShareDialog(const std::string& text, const std::string& imagePath);
     /// This app's store page.
     static void openStoreRate();

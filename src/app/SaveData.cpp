@@ -4,24 +4,50 @@
 #include "engine/SettingsStore.h"
 
 namespace {
-engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
+engine::SettingsStore& store() {
+    return engine::SettingsStore::instance();
+}
 }  // namespace
 
 // A failed write is not reported to the game: the store keeps the value in memory either way.
-void SaveData::saveInt(const std::string& key, int value) { store().setInteger(key, value); }
-void SaveData::saveFloat(const std::string& key, float value) { store().setFloat(key, value); }
-void SaveData::saveDouble(const std::string& key, double value) { store().setDouble(key, value); }
-void SaveData::saveString(const std::string& key, const std::string& value) { store().setString(key, value); }
-void SaveData::saveBool(const std::string& key, bool value) { store().setBool(key, value); }
-int SaveData::loadInt(const std::string& key) { return store().getInteger(key); }
-float SaveData::loadFloat(const std::string& key) { return store().getFloat(key); }
-double SaveData::loadDouble(const std::string& key) { return store().getDouble(key); }
-std::string SaveData::loadString(const std::string& key) { return store().getString(key); }
-bool SaveData::loadBool(const std::string& key) { return store().getBool(key); }
+void SaveData::saveInt(const std::string& key, int value) {
+    store().setInteger(key, value);
+}
+void SaveData::saveFloat(const std::string& key, float value) {
+    store().setFloat(key, value);
+}
+void SaveData::saveDouble(const std::string& key, double value) {
+    store().setDouble(key, value);
+}
+void SaveData::saveString(const std::string& key, const std::string& value) {
+    store().setString(key, value);
+}
+void SaveData::saveBool(const std::string& key, bool value) {
+    store().setBool(key, value);
+}
+int SaveData::loadInt(const std::string& key) {
+    return store().getInteger(key);
+}
+float SaveData::loadFloat(const std::string& key) {
+    return store().getFloat(key);
+}
+double SaveData::loadDouble(const std::string& key) {
+    return store().getDouble(key);
+}
+std::string SaveData::loadString(const std::string& key) {
+    return store().getString(key);
+}
+bool SaveData::loadBool(const std::string& key) {
+    return store().getBool(key);
+}
 
-bool SaveData::isFirstLaunchDone() { return loadBool(savekey::kAppLaunched); }
+bool SaveData::isFirstLaunchDone() {
+    return loadBool(savekey::kAppLaunched);
+}
 
-std::string SaveData::initialThemeData() { return "2" + std::string(savekey::kThemeSlots - 1, '0'); }
+std::string SaveData::initialThemeData() {
+    return "2" + std::string(savekey::kThemeSlots - 1, '0');
+}
 
 void SaveData::initFirstLaunch() {
     saveBool(savekey::kAppLaunched, true);

@@ -5,7 +5,7 @@
 
 /// Static typed access to the settings store. A key never written reads as 0, 0.0, false or "".
 class SaveData {
-public:
+  public:
     static void saveInt(const std::string& key, int value);
     static void saveFloat(const std::string& key, float value);
     static void saveDouble(const std::string& key, double value);

@@ -38,6 +38,8 @@ inline constexpr int kThemeSlots = 13;
 inline constexpr int kGameCount = 6;
 
 /// The result key of game 1 to 6: "UDKEY_GAME01_SCORE" ... "UDKEY_GAME06_SCORE".
-inline std::string gameScore(int game) { return "UDKEY_GAME0" + std::to_string(game) + "_SCORE"; }
+inline std::string gameScore(int game) {
+    return "UDKEY_GAME0" + std::to_string(game) + "_SCORE";
+}
 
 }  // namespace savekey

@@ -21,7 +21,9 @@ void ActionInterval::progressTo(double seconds) {
     update(static_cast<float>(std::clamp(seconds / duration_, 0.0, 1.0)));
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kArrivalEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kArrivalEpsilon >= duration_;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

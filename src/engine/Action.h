@@ -9,7 +9,7 @@ class Node;
 
 /// An action run on one target node. Main thread only.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     /// Binds the action to its target and takes the target's start values.
@@ -28,57 +28,57 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = kInvalidTag;
 };
 
 /// An action with a fixed duration.
 class FiniteTimeAction : public Action {
-public:
+  public:
     /// Duration in seconds (0 for instant actions).
     float getDuration() const { return duration_; }
 
-protected:
+  protected:
     explicit FiniteTimeAction(float duration) : duration_(duration > 0 ? duration : 0) {}
     float duration_;
 };
 
-/// An action that spreads its update over its duration. Elapsed time is kept in double so that a run of frames
-/// adds up to the duration exactly.
+/// An action that spreads its update over its duration. Elapsed time is kept in double so that a run of
+/// frames adds up to the duration exactly.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     /// Seconds since start.
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
     /// Brings the action to `seconds` after its start; the default updates with the clamped fraction.
     virtual void progressTo(double seconds);
     /// Frame times summed in floating point land a hair short of a duration; this much counts as arrived.
     static constexpr double kArrivalEpsilon = 1e-6;
 
-private:
+  private:
     double elapsed_ = 0;
 };
 
 /// An action that happens at once.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
 
-protected:
+  protected:
     ActionInstant() : FiniteTimeAction(0) {}
 
-private:
+  private:
     bool done_ = false;
 };
 

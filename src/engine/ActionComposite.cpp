@@ -46,7 +46,9 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) { progressTo(static_cast<double>(t) * duration_); }
+void Sequence::update(float t) {
+    progressTo(static_cast<double>(t) * duration_);
+}
 
 void Sequence::progressTo(double seconds) {
     Node* target = target_;
@@ -95,7 +97,9 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::update(float t) { progressTo(static_cast<double>(t) * duration_); }
+void Spawn::update(float t) {
+    progressTo(static_cast<double>(t) * duration_);
+}
 
 void Spawn::progressTo(double seconds) {
     for (size_t i = 0; i < actions_.size(); ++i) {
@@ -148,6 +152,8 @@ void RepeatForever::step(float dt) {
     inner_->update(static_cast<float>(cycleElapsed_ / duration));
 }
 
-void RepeatForever::update(float t) { inner_->update(t); }
+void RepeatForever::update(float t) {
+    inner_->update(t);
+}
 
 }  // namespace engine

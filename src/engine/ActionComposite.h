@@ -10,7 +10,7 @@ namespace engine {
 
 /// Runs actions one after another; a step that ends inside a frame hands the rest of the frame to the next.
 class Sequence : public ActionInterval {
-public:
+  public:
     /// A sequence of the given actions (nullptrs skipped).
     static Sequence* create(std::vector<FiniteTimeAction*> actions);
     template <class... A>
@@ -21,10 +21,10 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     void progressTo(double seconds) override;
 
-private:
+  private:
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, float duration);
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
@@ -34,7 +34,7 @@ private:
 
 /// Runs actions together; it lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     static Spawn* create(std::vector<FiniteTimeAction*> actions);
     template <class... A>
     static Spawn* create(A*... actions) {
@@ -44,10 +44,10 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     void progressTo(double seconds) override;
 
-private:
+  private:
     explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, float duration);
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;
@@ -55,7 +55,7 @@ private:
 
 /// Repeats an interval action for ever; time left over at the end of a cycle starts the next one.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -63,7 +63,7 @@ public:
     void update(float t) override;
     bool isDone() const override { return false; }
 
-private:
+  private:
     explicit RepeatForever(ActionInterval* action) : inner_(action) {}
     RefPtr<ActionInterval> inner_;
     double cycleElapsed_ = 0;

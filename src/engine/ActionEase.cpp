@@ -9,9 +9,13 @@ namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 }
 
-float in(float t, float rate) { return std::pow(t, rate); }
+float in(float t, float rate) {
+    return std::pow(t, rate);
+}
 
-float out(float t, float rate) { return std::pow(t, 1 / rate); }
+float out(float t, float rate) {
+    return std::pow(t, 1 / rate);
+}
 
 float inOut(float t, float rate) {
     t *= 2;
@@ -52,14 +56,16 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
-#define KAVO_EASE_FACTORY(Class)                              \
+#define KAVO_EASE_FACTORY(Class)                                \
     Class* Class::create(ActionInterval* action, float param) { \
-        if (!action) return nullptr;                          \
-        auto* a = new Class(action, param);                   \
-        a->autorelease();                                     \
-        return a;                                             \
+        if (!action) return nullptr;                            \
+        auto* a = new Class(action, param);                     \
+        a->autorelease();                                       \
+        return a;                                               \
     }
 KAVO_EASE_FACTORY(EaseIn)
 KAVO_EASE_FACTORY(EaseOut)

@@ -17,94 +17,94 @@ float elasticInOut(float t, float period);
 
 /// Runs an inner interval action with a reshaped time curve.
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     explicit ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuration()), inner_(inner) {}
     /// The eased progress for progress t.
     virtual float ease(float t) const = 0;
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 
 /// Starts slowly: t^rate.
 class EaseIn : public ActionEase {
-public:
+  public:
     static EaseIn* create(ActionInterval* action, float rate);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::in(t, rate_); }
 
-private:
+  private:
     EaseIn(ActionInterval* action, float rate) : ActionEase(action), rate_(rate) {}
     float rate_;
 };
 
 /// Ends slowly: t^(1/rate).
 class EaseOut : public ActionEase {
-public:
+  public:
     static EaseOut* create(ActionInterval* action, float rate);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::out(t, rate_); }
 
-private:
+  private:
     EaseOut(ActionInterval* action, float rate) : ActionEase(action), rate_(rate) {}
     float rate_;
 };
 
 /// Starts and ends slowly.
 class EaseInOut : public ActionEase {
-public:
+  public:
     static EaseInOut* create(ActionInterval* action, float rate);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::inOut(t, rate_); }
 
-private:
+  private:
     EaseInOut(ActionInterval* action, float rate) : ActionEase(action), rate_(rate) {}
     float rate_;
 };
 
 /// Winds up with growing oscillations.
 class EaseElasticIn : public ActionEase {
-public:
+  public:
     static EaseElasticIn* create(ActionInterval* action, float period = 0.3f);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::elasticIn(t, period_); }
 
-private:
+  private:
     EaseElasticIn(ActionInterval* action, float period) : ActionEase(action), period_(period) {}
     float period_;
 };
 
 /// Overshoots and settles with shrinking oscillations.
 class EaseElasticOut : public ActionEase {
-public:
+  public:
     static EaseElasticOut* create(ActionInterval* action, float period = 0.3f);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::elasticOut(t, period_); }
 
-private:
+  private:
     EaseElasticOut(ActionInterval* action, float period) : ActionEase(action), period_(period) {}
     float period_;
 };
 
 /// Elastic at both ends.
 class EaseElasticInOut : public ActionEase {
-public:
+  public:
     static EaseElasticInOut* create(ActionInterval* action, float period = 0.3f);
 
-protected:
+  protected:
     float ease(float t) const override { return ease::elasticInOut(t, period_); }
 
-private:
+  private:
     EaseElasticInOut(ActionInterval* action, float period) : ActionEase(action), period_(period) {}
     float period_;
 };

@@ -9,42 +9,42 @@ namespace engine {
 
 /// Makes the target visible.
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void update(float t) override;
 
-private:
+  private:
     Show() = default;
 };
 
 /// Makes the target invisible.
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
 
-private:
+  private:
     Hide() = default;
 };
 
 /// Calls a function.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(std::function<void()> fn);
     void update(float t) override;
 
-private:
+  private:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     std::function<void()> fn_;
 };
 
 /// Removes the target from its parent, with clean-up by default.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create(bool cleanup = true);
     void update(float t) override;
 
-private:
+  private:
     explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
     bool cleanup_;
 };

@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(std::clamp(lerp(a, b, t), 0.f, 255.f)));
@@ -42,7 +44,9 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* a = new ScaleTo(duration, scaleX, scaleY);
     a->autorelease();
@@ -107,7 +111,8 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (target_)
-        target_->setColor({lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
+        target_->setColor(
+            {lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
@@ -122,8 +127,8 @@ void BezierTo::startWithTarget(Node* target) {
 void BezierTo::update(float t) {
     if (!target_) return;
     float u = 1 - t;
-    Vec2 p = start_ * (u * u * u) + config_.controlPoint1 * (3 * u * u * t) + config_.controlPoint2 * (3 * u * t * t) +
-             config_.endPosition * (t * t * t);
+    Vec2 p = start_ * (u * u * u) + config_.controlPoint1 * (3 * u * u * t) +
+             config_.controlPoint2 * (3 * u * t * t) + config_.endPosition * (t * t * t);
     target_->setPosition(p);
 }
 

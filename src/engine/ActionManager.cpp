@@ -74,7 +74,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Entry* entry = find(target);
     if (!entry) return 0;
-    return std::count_if(entry->actions.begin(), entry->actions.end(), [](const auto& a) { return a->getTarget(); });
+    return std::count_if(entry->actions.begin(), entry->actions.end(),
+                         [](const auto& a) { return a->getTarget(); });
 }
 
 void ActionManager::pauseTarget(const Node* target) {
@@ -109,8 +110,9 @@ void ActionManager::update(float dt) {
 void ActionManager::purgeFinished() {
     for (auto& entry : entries_) {
         auto& actions = entry->actions;
-        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const auto& a) { return !a->getTarget(); }),
-                      actions.end());
+        actions.erase(
+            std::remove_if(actions.begin(), actions.end(), [](const auto& a) { return !a->getTarget(); }),
+            actions.end());
     }
     auto firstEmpty = std::stable_partition(entries_.begin(), entries_.end(),
                                             [](const auto& entry) { return !entry->actions.empty(); });

@@ -12,7 +12,7 @@ namespace engine {
 
 /// Keeps each target's actions (retained, with the target) and steps them. Main thread only.
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -29,10 +29,11 @@ public:
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
-    /// Steps every action of every unpaused target by `dt`; actions started meanwhile wait for the next frame.
+    /// Steps every action of every unpaused target by `dt`; actions started meanwhile wait for the next
+    /// frame.
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         RefPtr<Node> target;
         std::vector<RefPtr<Action>> actions;

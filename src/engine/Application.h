@@ -5,7 +5,7 @@ namespace engine {
 
 /// One per process. The desktop run() launches and then runs the Director's loop.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

@@ -14,7 +14,7 @@ namespace engine {
 /// reported as BEGAN, MOVED, then ENDED when released on the button or CANCELED otherwise. Anchor at the
 /// centre. Main thread only.
 class Button : public Node {
-public:
+  public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
     using ClickCallback = std::function<void(Ref* sender)>;
@@ -59,10 +59,10 @@ public:
     void onExit() override;
     void draw(Renderer& renderer, const DrawContext& context) override;
 
-protected:
+  protected:
     Button();
 
-private:
+  private:
     EventListenerTouchOneByOne* makeListener();
     bool hits(Vec2 worldPoint) const;
     void emit(TouchEventType type);

@@ -53,7 +53,9 @@ Director* Director::getInstance() {
     return instance;
 }
 
-bool Director::hasInstance() { return instance != nullptr; }
+bool Director::hasInstance() {
+    return instance != nullptr;
+}
 
 void Director::destroyInstance() {
     if (!instance) return;
@@ -89,14 +91,15 @@ bool Director::createView(const std::string& name) {
     applyGLAttributes(glAttrs_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 flags = viewOptions_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, viewOptions_.width,
-                               viewOptions_.height, flags);
+    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               viewOptions_.width, viewOptions_.height, flags);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     bool software = viewOptions_.softwareRenderer || viewOptions_.headless;
-    if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!software)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
         SDL_DestroyWindow(window_);
@@ -197,7 +200,9 @@ void Director::mainLoop(float dt) {
     ++totalFrames_;
 }
 
-void Director::runAfterNextDraw(std::function<void()> fn) { afterDraw_.push_back(std::move(fn)); }
+void Director::runAfterNextDraw(std::function<void()> fn) {
+    afterDraw_.push_back(std::move(fn));
+}
 
 void Director::drawFrame() {
     if (!sdlRenderer_) {
@@ -214,13 +219,15 @@ void Director::drawFrame() {
     renderer_->beginFrame(winSize_, {static_cast<float>(pixelW), static_cast<float>(pixelH)});
     DrawContext root;
     if (transition_) {
-        // Fade to white over the first half with the old screen, back from white over the second with the new.
+        // Fade to white over the first half with the old screen, back from white over the second with the
+        // new.
         float half = kTransitionSeconds / 2;
         float t = static_cast<float>(transition_->elapsed);
         Scene* shown = t < half ? transition_->outgoing.get() : runningScene_.get();
         shown->visit(*renderer_, root);
         float white = t < half ? t / half : 1 - (t - half) / half;
-        Vec2 corners[4] = {{0, 0}, {winSize_.width, 0}, {winSize_.width, winSize_.height}, {0, winSize_.height}};
+        Vec2 corners[4] = {
+            {0, 0}, {winSize_.width, 0}, {winSize_.width, winSize_.height}, {0, winSize_.height}};
         renderer_->addQuad(nullptr, BlendMode::Normal, corners, {},
                            Color4B(255, 255, 255, static_cast<uint8_t>(std::clamp(white, 0.f, 1.f) * 255)));
     } else if (runningScene_) {
@@ -243,8 +250,9 @@ void Director::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            eventDispatcher_->dispatchTouch(event.type == SDL_MOUSEBUTTONDOWN ? EventDispatcher::TouchPhase::Began
-                                                                               : EventDispatcher::TouchPhase::Ended,
+            eventDispatcher_->dispatchTouch(event.type == SDL_MOUSEBUTTONDOWN
+                                                ? EventDispatcher::TouchPhase::Began
+                                                : EventDispatcher::TouchPhase::Ended,
                                             -1, toUnits(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
@@ -255,11 +263,12 @@ void Director::handleEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            auto phase = event.type == SDL_FINGERDOWN   ? EventDispatcher::TouchPhase::Began
-                         : event.type == SDL_FINGERUP   ? EventDispatcher::TouchPhase::Ended
-                                                        : EventDispatcher::TouchPhase::Moved;
-            eventDispatcher_->dispatchTouch(phase, static_cast<int>(event.tfinger.fingerId),
-                                            toUnits(event.tfinger.x * winSize_.width, event.tfinger.y * winSize_.height));
+            auto phase = event.type == SDL_FINGERDOWN ? EventDispatcher::TouchPhase::Began
+                         : event.type == SDL_FINGERUP ? EventDispatcher::TouchPhase::Ended
+                                                      : EventDispatcher::TouchPhase::Moved;
+            eventDispatcher_->dispatchTouch(
+                phase, static_cast<int>(event.tfinger.fingerId),
+                toUnits(event.tfinger.x * winSize_.width, event.tfinger.y * winSize_.height));
             break;
         }
         case SDL_KEYDOWN:

@@ -21,10 +21,10 @@ class TextureCache;
 
 /// How the view is made: window size in units, headless (hidden, software) or a real window.
 struct ViewOptions {
-    int width = 540;               ///< window width in window units
-    int height = 960;              ///< window height in window units
-    bool headless = false;         ///< hidden window (SDL's dummy or offscreen video driver)
-    bool softwareRenderer = false; ///< SDL's software renderer instead of an accelerated one
+    int width = 540;                ///< window width in window units
+    int height = 960;               ///< window height in window units
+    bool headless = false;          ///< hidden window (SDL's dummy or offscreen video driver)
+    bool softwareRenderer = false;  ///< SDL's software renderer instead of an accelerated one
 };
 
 /// The colour depths asked of the drawing surface.
@@ -34,7 +34,7 @@ struct GLContextAttrs {
 
 /// Process-wide. Main thread only.
 class Director {
-public:
+  public:
     /// The instance (created on first use).
     static Director* getInstance();
     /// True when the instance exists.
@@ -101,8 +101,8 @@ public:
     /// Draw calls of the last frame.
     int getDrawCalls() const { return drawCalls_; }
 
-    /// When off, frames are drawn only when something waits for the drawn frame (runAfterNextDraw); headless runs
-    /// that only check state skip the cost of drawing. On by default.
+    /// When off, frames are drawn only when something waits for the drawn frame (runAfterNextDraw); headless
+    /// runs that only check state skip the cost of drawing. On by default.
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     bool isDrawEveryFrame() const { return drawEveryFrame_; }
     /// Runs `fn` after the next frame is drawn, before it is presented (screen capture).
@@ -117,7 +117,7 @@ public:
     TextureCache& getTextureCache();
     Renderer* getRenderer() const { return renderer_.get(); }
 
-private:
+  private:
     Director();
     ~Director();
     struct Transition;

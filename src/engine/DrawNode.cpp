@@ -14,7 +14,9 @@ Color4B toBytes(Color4F c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
@@ -27,7 +29,9 @@ float signedArea(const std::vector<Vec2>& points) {
     return area / 2;
 }
 
-uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 }  // namespace
 
@@ -90,7 +94,8 @@ void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
     cap(to, normal * -1, d, e);
 }
 
-void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4F fill, float borderWidth, Color4F borderColor) {
+void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4F fill, float borderWidth,
+                           Color4F borderColor) {
     if (points.size() < 3) return;
     if (fill.a > 0) fillPolygon(points, toBytes(fill));
     if (borderWidth > 0 && borderColor.a > 0)

@@ -10,7 +10,7 @@ namespace engine {
 
 /// A node that draws shapes added to it; they stay until clear().
 class DrawNode : public Node {
-public:
+  public:
     static DrawNode* create();
     /// A line from `from` to `to`, `radius` wide on each side, with round ends.
     void drawSegment(Vec2 from, Vec2 to, float radius, Color4F color);
@@ -31,7 +31,7 @@ public:
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
-private:
+  private:
     DrawNode() = default;
     int addVertex(Vec2 p, Color4B color);
     void addTriangle(int a, int b, int c);

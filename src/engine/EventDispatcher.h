@@ -13,7 +13,7 @@ class Node;
 
 /// Owned by the Director. Main thread only.
 class EventDispatcher {
-public:
+  public:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
     EventDispatcher() = default;
@@ -45,7 +45,7 @@ public:
     /// True while a touch is down.
     bool hasActiveTouch() const { return activeTouch_.has_value(); }
 
-private:
+  private:
     struct Registration {
         RefPtr<EventListener> listener;
         bool beforeDescendants = false;

@@ -12,16 +12,16 @@ class Node;
 
 /// Base of listeners: enabled state and the node it belongs to.
 class EventListener : public Ref {
-public:
+  public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     /// The node whose place in the scene graph orders this listener.
     Node* getNode() const { return node_; }
 
-protected:
+  protected:
     EventListener() = default;
 
-private:
+  private:
     friend class EventDispatcher;
     bool enabled_ = true;
     bool paused_ = false;
@@ -31,7 +31,7 @@ private:
 
 /// Receives one touch at a time: a listener whose onTouchBegan returns true gets that touch's later events.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     /// When set, a claimed touch is offered to no listener behind this one.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
@@ -42,19 +42,19 @@ public:
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
-private:
+  private:
     EventListenerTouchOneByOne() = default;
     bool swallow_ = false;
 };
 
 /// Receives key presses and releases.
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
-private:
+  private:
     EventListenerKeyboard() = default;
 };
 

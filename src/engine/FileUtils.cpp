@@ -29,7 +29,9 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withTrailingSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = withTrailingSlash(dir);
+}
 
 void FileUtils::addSearchPath(const std::string& dir) {
     std::string path = withTrailingSlash(dir);
@@ -55,7 +57,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return isRegularFile(candidate) ? candidate : std::string{};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::string> FileUtils::readWholeFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
@@ -68,7 +72,9 @@ std::optional<std::string> FileUtils::readWholeFile(const std::string& name) con
     return std::move(bytes).str();
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withTrailingSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withTrailingSlash(dir);
+}
 
 std::string FileUtils::writablePath() {
     if (writablePath_.empty()) writablePath_ = withTrailingSlash(defaultWritablePath());

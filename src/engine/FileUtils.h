@@ -10,7 +10,7 @@ namespace engine {
 
 /// Resolves resource names through search paths below a resource root and owns the writable directory.
 class FileUtils {
-public:
+  public:
     /// The process-wide instance.
     static FileUtils& instance();
 
@@ -19,7 +19,8 @@ public:
     /// The resource root, with a trailing slash (empty when unset).
     const std::string& resourceRoot() const { return resourceRoot_; }
 
-    /// Adds a search path (relative to the resource root, or absolute); later paths are searched after earlier ones.
+    /// Adds a search path (relative to the resource root, or absolute); later paths are searched after
+    /// earlier ones.
     void addSearchPath(const std::string& dir);
     /// Replaces every search path.
     void setSearchPaths(const std::vector<std::string>& dirs);
@@ -44,7 +45,7 @@ public:
     /// $KAVO_DATA_DIR, else an absolute $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
     static std::string defaultWritablePath();
 
-private:
+  private:
     FileUtils() = default;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

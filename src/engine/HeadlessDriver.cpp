@@ -44,14 +44,18 @@ HeadlessDriver::HeadlessDriver(int width, int height) {
     Director::getInstance()->setDrawEveryFrame(false);
 }
 
-void HeadlessDriver::drawEveryFrame(bool on) { Director::getInstance()->setDrawEveryFrame(on); }
+void HeadlessDriver::drawEveryFrame(bool on) {
+    Director::getInstance()->setDrawEveryFrame(on);
+}
 
 HeadlessDriver::~HeadlessDriver() {
     Director::destroyInstance();
     AutoreleasePool::drain();
 }
 
-bool HeadlessDriver::createView(const std::string& name) { return Director::getInstance()->createView(name); }
+bool HeadlessDriver::createView(const std::string& name) {
+    return Director::getInstance()->createView(name);
+}
 
 void HeadlessDriver::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(dt);
@@ -66,18 +70,18 @@ void HeadlessDriver::stepSeconds(float seconds, float dt) {
 }
 
 void HeadlessDriver::touchDown(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Began, kInjectedTouchId,
-                                                                point);
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Began,
+                                                                kInjectedTouchId, point);
 }
 
 void HeadlessDriver::touchMove(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Moved, kInjectedTouchId,
-                                                                point);
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Moved,
+                                                                kInjectedTouchId, point);
 }
 
 void HeadlessDriver::touchUp(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Ended, kInjectedTouchId,
-                                                                point);
+    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Ended,
+                                                                kInjectedTouchId, point);
 }
 
 void HeadlessDriver::tap(Vec2 point) {
@@ -99,31 +103,35 @@ void HeadlessDriver::pressKey(KeyCode code) {
 std::vector<Node*> HeadlessDriver::collect(bool (*match)(const Node*, const void*), const void* what,
                                            bool firstOnly) const {
     std::vector<Node*> out;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) collectInto(scene, match, what, firstOnly, out);
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        collectInto(scene, match, what, firstOnly, out);
     return out;
 }
 
 Node* HeadlessDriver::findByTag(int tag) const {
-    auto found = collect([](const Node* n, const void* t) { return n->getTag() == *static_cast<const int*>(t); },
-                         &tag, true);
+    auto found = collect(
+        [](const Node* n, const void* t) { return n->getTag() == *static_cast<const int*>(t); }, &tag, true);
     return found.empty() ? nullptr : found.front();
 }
 
 Node* HeadlessDriver::findByName(const std::string& name) const {
     auto found = collect(
-        [](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); }, &name,
-        true);
+        [](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); },
+        &name, true);
     return found.empty() ? nullptr : found.front();
 }
 
 std::vector<Node*> HeadlessDriver::findAllByName(const std::string& name) const {
-    return collect([](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); },
-                   &name, false);
+    return collect(
+        [](const Node* n, const void* s) { return n->getName() == *static_cast<const std::string*>(s); },
+        &name, false);
 }
 
 std::vector<Node*> HeadlessDriver::findAllByText(const std::string& text) const {
     return collect(
-        [](const Node* n, const void* s) { return n->getDescriptionText() == *static_cast<const std::string*>(s); },
+        [](const Node* n, const void* s) {
+            return n->getDescriptionText() == *static_cast<const std::string*>(s);
+        },
         &text, false);
 }
 
@@ -158,7 +166,8 @@ bool HeadlessDriver::writePng(const std::string& path) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) return;
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+            return;
         auto image = Image::fromPixels(w, h, pixels.data(), w * 4);
         written = image && image->savePng(path);
     });

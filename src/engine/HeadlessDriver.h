@@ -15,19 +15,19 @@ class Node;
 
 /// What a player would see of a node.
 struct NodeInfo {
-    Vec2 worldCenter;    ///< centre of the node's content in window units
-    Rect worldBounds;    ///< axis-aligned bounds of its content in window units
-    bool visible;        ///< it and all its ancestors are visible
-    uint8_t opacity;     ///< displayed opacity
-    std::string text;    ///< its text, for nodes that show one
+    Vec2 worldCenter;  ///< centre of the node's content in window units
+    Rect worldBounds;  ///< axis-aligned bounds of its content in window units
+    bool visible;      ///< it and all its ancestors are visible
+    uint8_t opacity;   ///< displayed opacity
+    std::string text;  ///< its text, for nodes that show one
 };
 
 /// Owns the Director for its lifetime. Main thread only; one at a time.
 class HeadlessDriver {
-public:
-    /// Prepares SDL's dummy video and audio drivers (unless others are chosen) for a `width` x `height` view; the
-    /// view itself is made by the application's launch or by createView(). Frames are drawn only when a PNG,
-    /// a capture or drawEveryFrame(true) asks for them.
+  public:
+    /// Prepares SDL's dummy video and audio drivers (unless others are chosen) for a `width` x `height` view;
+    /// the view itself is made by the application's launch or by createView(). Frames are drawn only when a
+    /// PNG, a capture or drawEveryFrame(true) asks for them.
     explicit HeadlessDriver(int width = 540, int height = 960);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
@@ -69,8 +69,9 @@ public:
 
     static constexpr float kFrame = 1.f / 60;
 
-private:
-    std::vector<Node*> collect(bool (*match)(const Node*, const void*), const void* what, bool firstOnly) const;
+  private:
+    std::vector<Node*> collect(bool (*match)(const Node*, const void*), const void* what,
+                               bool firstOnly) const;
 };
 
 }  // namespace engine

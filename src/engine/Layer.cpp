@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Layer::Layer() { setContentSize(Director::getInstance()->getVisibleSize()); }
+Layer::Layer() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
 
 Layer* Layer::create() {
     auto* layer = new Layer();

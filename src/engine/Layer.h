@@ -7,25 +7,25 @@ namespace engine {
 
 /// A full-window container. Screens derive from it and override init().
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     /// Builds the layer's contents; false when set-up fails.
     virtual bool init() { return true; }
 
-protected:
+  protected:
     Layer();
 };
 
 /// A layer filled with a colour; its opacity is the colour's alpha.
 class LayerColor : public Layer {
-public:
+  public:
     /// A window-sized layer of `color`.
     static LayerColor* create(Color4B color);
     /// A layer of `color` with its own size.
     static LayerColor* create(Color4B color, float width, float height);
     void draw(Renderer& renderer, const DrawContext& context) override;
 
-private:
+  private:
     LayerColor() = default;
 };
 

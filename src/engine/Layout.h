@@ -9,7 +9,7 @@ namespace engine {
 
 /// A container node with a content size. Anchor at the bottom left. Main thread only.
 class Layout : public Node {
-public:
+  public:
     /// An empty container of size zero (autoreleased).
     static Layout* create();
     /// An empty container of the given size (autoreleased).
@@ -33,10 +33,10 @@ public:
     void visit(Renderer& renderer, const DrawContext& parent) override;
     void draw(Renderer& renderer, const DrawContext& context) override;
 
-protected:
+  protected:
     Layout() = default;
 
-private:
+  private:
     struct Background {
         Color3B color;
         uint8_t opacity;

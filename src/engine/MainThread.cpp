@@ -29,7 +29,9 @@ void MainThread::runPending() {
     for (auto& fn : batch) fn();
 }
 
-bool MainThread::isMainThread() { return std::this_thread::get_id() == mainThreadId; }
+bool MainThread::isMainThread() {
+    return std::this_thread::get_id() == mainThreadId;
+}
 
 void MainThread::markCurrentThread() {
     std::call_once(mainThreadOnce, [] {});

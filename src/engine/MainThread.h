@@ -7,7 +7,7 @@ namespace engine {
 
 /// A queue of functions that the main thread runs once per frame, before anything else of that frame.
 class MainThread {
-public:
+  public:
     /// Queues `fn` to run on the main thread; safe from any thread.
     static void post(std::function<void()> fn);
     /// Runs every function queued so far, in posting order; main thread only. Functions posted while

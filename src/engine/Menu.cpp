@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithItems({}); }
+Menu* Menu::create() {
+    return createWithItems({});
+}
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -34,7 +36,8 @@ void Menu::onEnter() {
     Node::onEnter();
     if (!listener_) listener_ = makeListener();
     // After a clean-up the listener was unregistered; registering again is a no-op otherwise.
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(),
+                                                                                         this);
 }
 
 EventListenerTouchOneByOne* Menu::makeListener() {

@@ -13,7 +13,7 @@ namespace engine {
 /// visible item selects it; moving off it unselects it; releasing on it runs its callback. The touch is
 /// swallowed when it starts on an item.
 class Menu : public Node {
-public:
+  public:
     static Menu* create();
     static Menu* createWithItems(const std::vector<MenuItem*>& items);
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -25,7 +25,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     Menu() = default;
     EventListenerTouchOneByOne* makeListener();
     MenuItem* itemAt(Vec2 worldPoint) const;

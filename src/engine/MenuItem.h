@@ -9,7 +9,7 @@ namespace engine {
 
 /// A menu item: `normal` shows at rest, `selected` while pressed, `disabled` (optional) while disabled.
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     /// An item showing the given nodes (retained as children), calling `callback` on release inside.
@@ -34,7 +34,7 @@ public:
     Node* getSelectedImage() const { return selectedImage_; }
     Node* getDisabledImage() const { return disabled_; }
 
-private:
+  private:
     MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
     void showState();
 

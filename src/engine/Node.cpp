@@ -20,11 +20,17 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
-uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
-Color3B multiply(Color3B a, Color3B b) { return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)}; }
+Color3B multiply(Color3B a, Color3B b) {
+    return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
+}
 
-Director& director() { return *Director::getInstance(); }
+Director& director() {
+    return *Director::getInstance();
+}
 
 }  // namespace
 
@@ -101,7 +107,9 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->childrenDirty_ = true;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) return;
@@ -301,19 +309,32 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { director().getActionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { director().getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { director().getActionManager().removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { director().getActionManager().removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return director().getActionManager().getActionByTag(tag, this); }
+void Node::stopAllActions() {
+    director().getActionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    director().getActionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    director().getActionManager().removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    director().getActionManager().removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return director().getActionManager().getActionByTag(tag, this);
+}
 size_t Node::getNumberOfRunningActions() const {
     return director().getActionManager().getNumberOfRunningActionsInTarget(this);
 }
 
 void Node::scheduleUpdate() {
-    director().getScheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+    director().getScheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !running_);
 }
-void Node::unscheduleUpdate() { director().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    director().getScheduler().unscheduleUpdate(this);
+}
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
@@ -329,9 +350,15 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     schedule(std::move(fn), 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { director().getScheduler().unschedule(key, this); }
-void Node::unscheduleAllCallbacks() { director().getScheduler().unscheduleAllForTarget(this, false); }
-bool Node::isScheduled(const std::string& key) const { return director().getScheduler().isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    director().getScheduler().unschedule(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    director().getScheduler().unscheduleAllForTarget(this, false);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return director().getScheduler().isScheduled(key, this);
+}
 
 void Node::pause() {
     paused_ = true;
@@ -359,7 +386,8 @@ void Node::visit(Renderer& renderer, const DrawContext& parent) {
     DrawContext self = contextUnder(parent);
     // The context's colour is what this node draws with; children get the cascaded part only.
     Color4B inherited = parent.color;
-    self.color = Color4B(multiply(color_, {inherited.r, inherited.g, inherited.b}), multiply(opacity_, inherited.a));
+    self.color =
+        Color4B(multiply(color_, {inherited.r, inherited.g, inherited.b}), multiply(opacity_, inherited.a));
     DrawContext forChildren{self.transform,
                             Color4B(cascadeColor_ ? Color3B{self.color.r, self.color.g, self.color.b}
                                                   : Color3B{inherited.r, inherited.g, inherited.b},
@@ -367,7 +395,8 @@ void Node::visit(Renderer& renderer, const DrawContext& parent) {
     const auto& children = getChildren();
     // A child may remove itself or siblings while drawing only through bugs; still keep them alive meanwhile.
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) children[i]->visit(renderer, forChildren);
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+        children[i]->visit(renderer, forChildren);
     draw(renderer, self);
     for (; i < children.size(); ++i) children[i]->visit(renderer, forChildren);
 }

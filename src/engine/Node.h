@@ -23,7 +23,7 @@ struct DrawContext {
 
 /// A node of the scene graph. A parent retains its children. Main thread only.
 class Node : public Ref {
-public:
+  public:
     /// A new empty node (autoreleased).
     static Node* create();
     ~Node() override;
@@ -158,7 +158,8 @@ public:
     /// Calls `fn` every `interval` seconds (every frame for 0), identified by `key`.
     void schedule(std::function<void(float)> fn, float interval, const std::string& key);
     /// Calls `fn` `repeat` + 1 times, every `interval` seconds after `delay`.
-    void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     /// Calls `fn` once after `delay` seconds.
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -183,14 +184,14 @@ public:
     /// The node's text, for nodes that show one (labels); empty otherwise.
     virtual std::string getDescriptionText() const { return {}; }
 
-protected:
+  protected:
     Node();
     /// Called after any change of position, rotation, scale or anchor.
     virtual void onTransformChanged() {}
     /// The context this node draws with under a given parent context.
     DrawContext contextUnder(const DrawContext& parent) const;
 
-private:
+  private:
     void insertChild(Node* child, int localZOrder);
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, bool cleanup);

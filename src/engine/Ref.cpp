@@ -20,7 +20,9 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-void AutoreleasePool::add(Ref* ref) { pool().push_back(ref); }
+void AutoreleasePool::add(Ref* ref) {
+    pool().push_back(ref);
+}
 
 void AutoreleasePool::drain() {
     // Destructors may autorelease again; keep going until the pool stays empty.

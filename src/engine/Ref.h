@@ -1,6 +1,6 @@
 #pragma once
-// Intrusive reference counting. Factories return objects with one reference that the autorelease pool drops at
-// the end of the frame; whoever keeps an object (a parent node, the action manager) retains it.
+// Intrusive reference counting. Factories return objects with one reference that the autorelease pool drops
+// at the end of the frame; whoever keeps an object (a parent node, the action manager) retains it.
 
 #include <cstdint>
 #include <utility>
@@ -10,7 +10,7 @@ namespace engine {
 
 /// Base of every reference-counted engine object. Not thread-safe: main thread only.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() { --live_; }
@@ -26,17 +26,17 @@ public:
     /// How many Ref objects exist in the process: leak tests compare it before and after.
     static int64_t liveObjects() { return live_; }
 
-protected:
+  protected:
     Ref() { ++live_; }
 
-private:
+  private:
     uint32_t refCount_ = 1;
     static inline int64_t live_ = 0;
 };
 
 /// The pool of references dropped at the end of each frame.
 class AutoreleasePool {
-public:
+  public:
     /// Queues a reference to drop.
     static void add(Ref* ref);
     /// Drops every queued reference (objects released while draining are handled too).
@@ -46,7 +46,7 @@ public:
 /// A strong pointer to a Ref: retains on copy, releases on reset.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : ptr_(p) {  // NOLINT: implicit from raw pointers is the point
         if (ptr_) ptr_->retain();
@@ -71,7 +71,7 @@ public:
     bool operator==(const RefPtr& o) const { return ptr_ == o.ptr_; }
     bool operator==(const T* p) const { return ptr_ == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 

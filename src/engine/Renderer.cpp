@@ -14,7 +14,8 @@ SDL_BlendMode toSdl(BlendMode blend) {
 
 Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer) {
     SDL_RendererInfo info{};
-    softwareRasterizer_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    softwareRasterizer_ =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::beginFrame(Size units, Size pixels) {
@@ -37,15 +38,19 @@ void Renderer::addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex*
     int base = static_cast<int>(vertices_.size());
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        vertices_.push_back({toPixels(v.position), {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+        vertices_.push_back(
+            {toPixels(v.position), {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
     }
     for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
 }
 
-void Renderer::addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color) {
+void Renderer::addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv,
+                       Color4B color) {
     if (texture && softwareRasterizer_) {
-        float widthPixels = std::max(corners[0].distance(corners[1]), corners[3].distance(corners[2])) * scaleX_;
-        float heightPixels = std::max(corners[0].distance(corners[3]), corners[1].distance(corners[2])) * scaleY_;
+        float widthPixels =
+            std::max(corners[0].distance(corners[1]), corners[3].distance(corners[2])) * scaleX_;
+        float heightPixels =
+            std::max(corners[0].distance(corners[3]), corners[1].distance(corners[2])) * scaleY_;
         int columns = static_cast<int>(std::ceil(widthPixels / kSoftwareCellPixels));
         int rows = static_cast<int>(std::ceil(heightPixels / kSoftwareCellPixels));
         if (columns > 1 || rows > 1) {
@@ -61,8 +66,8 @@ void Renderer::addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners
     addTriangles(texture, blend, quad, 4, kQuadIndices, 6);
 }
 
-void Renderer::addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color,
-                           int columns, int rows) {
+void Renderer::addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv,
+                           Color4B color, int columns, int rows) {
     // Bilinear in the corners, so that rotated and sheared quads are cut the same way as upright ones.
     auto at = [&](float s, float t) {
         Vec2 bottom = corners[0] + (corners[1] - corners[0]) * s;
@@ -75,8 +80,8 @@ void Renderer::addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 cor
             float s0 = static_cast<float>(column) / columns, s1 = static_cast<float>(column + 1) / columns;
             Vec2 cell[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
             // v runs from the top of the image (v0) down; t runs from the bottom of the quad up.
-            UvRect part{uv.u0 + (uv.u1 - uv.u0) * s0, uv.v1 + (uv.v0 - uv.v1) * t1, uv.u0 + (uv.u1 - uv.u0) * s1,
-                        uv.v1 + (uv.v0 - uv.v1) * t0};
+            UvRect part{uv.u0 + (uv.u1 - uv.u0) * s0, uv.v1 + (uv.v0 - uv.v1) * t1,
+                        uv.u0 + (uv.u1 - uv.u0) * s1, uv.v1 + (uv.v0 - uv.v1) * t0};
             static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
             const Vertex quad[4] = {{cell[0], color, {part.u0, part.v1}},
                                     {cell[1], color, {part.u1, part.v1}},
@@ -93,8 +98,8 @@ void Renderer::flush() {
         SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
     else
         SDL_SetRenderDrawBlendMode(sdl_, toSdl(batchBlend_));
-    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();

@@ -1,5 +1,6 @@
 #pragma once
-// Batches the frame's geometry: one SDL_RenderGeometry call per run of vertices sharing a texture and blend mode.
+// Batches the frame's geometry: one SDL_RenderGeometry call per run of vertices sharing a texture and blend
+// mode.
 
 #include <vector>
 
@@ -23,7 +24,7 @@ struct UvRect {
 
 /// Draws world-unit geometry into an SDL renderer. Main thread only.
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* renderer);
 
     /// Starts a frame for a window of `units` size drawn into `pixels`.
@@ -31,9 +32,9 @@ public:
     /// Adds indexed triangles; `texture` may be nullptr for plain colour.
     void addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                       const int* indices, int indexCount);
-    /// Adds a quad given its corners bottom left, bottom right, top right, top left. On SDL's software renderer a
-    /// large textured quad is cut into cells of at most kSoftwareCellPixels a side: its triangle mapping drifts
-    /// on big triangles (a full-screen background shows a seam along the diagonal).
+    /// Adds a quad given its corners bottom left, bottom right, top right, top left. On SDL's software
+    /// renderer a large textured quad is cut into cells of at most kSoftwareCellPixels a side: its triangle
+    /// mapping drifts on big triangles (a full-screen background shows a seam along the diagonal).
     void addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color);
     static constexpr float kSoftwareCellPixels = 256;
     /// Restricts drawing to a world rectangle (intersected with the current one) until popClip().
@@ -49,11 +50,11 @@ public:
     float pixelsPerUnit() const { return scaleX_; }
     SDL_Renderer* sdl() const { return sdl_; }
 
-private:
+  private:
     SDL_FPoint toPixels(Vec2 world) const { return {world.x * scaleX_, (units_.height - world.y) * scaleY_}; }
     void applyClip();
-    void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color, int columns,
-                     int rows);
+    void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color,
+                     int columns, int rows);
 
     SDL_Renderer* sdl_;
     Size units_;

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Scene::Scene() { setContentSize(Director::getInstance()->getVisibleSize()); }
+Scene::Scene() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
 
 Scene::~Scene() = default;
 

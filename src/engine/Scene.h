@@ -11,7 +11,7 @@ class PhysicsWorld;
 
 /// A scene spans the visible window; the Director runs one at a time.
 class Scene : public Node {
-public:
+  public:
     /// A new empty scene the size of the window.
     static Scene* create();
     /// A new empty scene with its own physics world, which the Director steps while the scene runs.
@@ -21,10 +21,10 @@ public:
     /// The scene's physics world (owned by the scene), or nullptr for a scene made without one.
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld_.get(); }
 
-protected:
+  protected:
     Scene();
 
-private:
+  private:
     std::unique_ptr<PhysicsWorld> physicsWorld_;
 };
 

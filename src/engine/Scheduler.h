@@ -11,7 +11,7 @@ namespace engine {
 
 /// Calls functions every frame or on a timer. Targets are opaque owners (usually nodes). Main thread only.
 class Scheduler {
-public:
+  public:
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
     Scheduler() = default;
@@ -23,8 +23,8 @@ public:
     void unscheduleUpdate(const void* target);
     /// Calls `fn` after `delay`, then every `interval` seconds (every frame for 0), `repeat` + 1 times in all
     /// (kRepeatForever: until unscheduled). A key already in use for the target is replaced.
-    void schedule(std::function<void(float)> fn, const void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(std::function<void(float)> fn, const void* target, float interval, unsigned repeat,
+                  float delay, bool paused, const std::string& key);
     void unschedule(const std::string& key, const void* target);
     /// Drops the target's timers, and its update too unless `keepUpdate`.
     void unscheduleAllForTarget(const void* target, bool keepUpdate = false);
@@ -36,7 +36,7 @@ public:
     /// Drops everything.
     void unscheduleAll();
 
-private:
+  private:
     struct Update {
         const void* target;
         std::function<void(float)> fn;

@@ -22,7 +22,8 @@ bool writeFrame(SDL_Renderer* renderer, const std::string& path) {
     int w = 0, h = 0;
     if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) return false;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        return false;
     auto image = Image::fromPixels(w, h, pixels.data(), w * 4);
     if (!image) return false;
     bool jpeg = endsWith(path, ".jpg") || endsWith(path, ".jpeg");
@@ -32,8 +33,9 @@ bool writeFrame(SDL_Renderer* renderer, const std::string& path) {
 }  // namespace
 
 void captureScreen(std::function<void(bool, const std::string&)> done, const std::string& fileName) {
-    std::string path = !fileName.empty() && fileName.front() == '/' ? fileName
-                                                                     : FileUtils::instance().writablePath() + fileName;
+    std::string path = !fileName.empty() && fileName.front() == '/'
+                           ? fileName
+                           : FileUtils::instance().writablePath() + fileName;
     Director* director = Director::getInstance();
     director->runAfterNextDraw([director, path, done = std::move(done)] {
         bool succeeded = !path.empty() && path.back() != '/' && writeFrame(director->getSdlRenderer(), path);

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-/// Writes the next drawn frame to `fileName` (JPEG for ".jpg"/".jpeg", else PNG), in the writable directory unless
-/// the name is absolute, then calls `done(succeeded, fullPath)` on the main thread. Main thread only.
-void captureScreen(std::function<void(bool succeeded, const std::string& fullPath)> done, const std::string& fileName);
+/// Writes the next drawn frame to `fileName` (JPEG for ".jpg"/".jpeg", else PNG), in the writable directory
+/// unless the name is absolute, then calls `done(succeeded, fullPath)` on the main thread. Main thread only.
+void captureScreen(std::function<void(bool succeeded, const std::string& fullPath)> done,
+                   const std::string& fileName);
 
 }  // namespace engine

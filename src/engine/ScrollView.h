@@ -14,7 +14,7 @@ namespace engine {
 /// go to its children too: a tap still presses a button in it, a drag beyond kDragThreshold cancels the
 /// button and scrolls. Time moves only with the engine's frames. Main thread only.
 class ScrollView : public Layout {
-public:
+  public:
     /// An empty view of size zero, clipping, without bounce (autoreleased).
     static ScrollView* create();
 
@@ -51,10 +51,10 @@ public:
     /// Span of the latest movement that gives the velocity of a released drag, in seconds.
     static constexpr float kVelocityWindow = 0.1f;
 
-protected:
+  protected:
     ScrollView();
 
-private:
+  private:
     struct Sample {
         float time;
         float y;

@@ -10,8 +10,9 @@ namespace engine {
 
 /// A textured or plain quad, stretched over the content size. Anchor at the centre by default.
 class Sprite : public Node {
-public:
-    /// A sprite with no image: a plain rectangle of its colour, sized by setTextureRect() or setContentSize().
+  public:
+    /// A sprite with no image: a plain rectangle of its colour, sized by setTextureRect() or
+    /// setContentSize().
     static Sprite* create();
     /// A sprite showing an image resource, or nullptr when the image cannot be loaded.
     static Sprite* create(const std::string& fileName);
@@ -24,8 +25,8 @@ public:
     bool setTexture(const std::string& fileName);
     /// Replaces the texture in place and shows all of it (nullptr: plain rectangle).
     void setTexture(Texture* texture);
-    /// Shows all of another image stretched over the current content size; false (and no change) when it cannot
-    /// load.
+    /// Shows all of another image stretched over the current content size; false (and no change) when it
+    /// cannot load.
     bool setTextureKeepingSize(const std::string& fileName);
     Texture* getTexture() const { return texture_.get(); }
     /// Shows part of the texture (content units) and takes its size as the content size.
@@ -40,10 +41,10 @@ public:
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
-protected:
+  protected:
     Sprite();
 
-private:
+  private:
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flippedX_ = false;

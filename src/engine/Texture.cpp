@@ -15,7 +15,9 @@ Texture* Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface
     return result;
 }
 
-Texture::~Texture() { SDL_DestroyTexture(texture_); }
+Texture::~Texture() {
+    SDL_DestroyTexture(texture_);
+}
 
 Size Texture::getContentSize() const {
     float factor = Director::getInstance()->getContentScaleFactor();
@@ -42,9 +44,13 @@ Texture* TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });

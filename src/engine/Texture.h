@@ -13,7 +13,7 @@ namespace engine {
 
 /// An SDL texture with its pixel size; destroyed with the last reference.
 class Texture : public Ref {
-public:
+  public:
     /// A texture holding a copy of `surface`, or nullptr.
     static Texture* createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
     ~Texture() override;
@@ -23,15 +23,16 @@ public:
     /// The size in window units: pixel size divided by the content scale factor.
     Size getContentSize() const;
 
-private:
-    Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+  private:
+    Texture(SDL_Texture* texture, int width, int height)
+        : texture_(texture), width_(width), height_(height) {}
     SDL_Texture* texture_;
     int width_, height_;
 };
 
 /// Loads image files into textures once, keyed by full path. Owned by the Director. Main thread only.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     /// The texture of an image resource (resolved through the file search paths), or nullptr.
     Texture* addImage(const std::string& fileName);
@@ -45,7 +46,7 @@ public:
     void removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };

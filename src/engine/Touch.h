@@ -12,12 +12,12 @@ enum class KeyCode : int {
     Backspace = 7,  ///< Backspace
     Enter = 35,
     Space = 59,
-    Other = 1000,   ///< any other key
+    Other = 1000,  ///< any other key
 };
 
 /// A single touch from its start to its end.
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 location) : id_(id), start_(location), previous_(location), location_(location) {}
     int getId() const { return id_; }
     /// Where the touch is now (window units).
@@ -34,18 +34,18 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_;
     Vec2 start_, previous_, location_;
 };
 
 /// What a listener receives with an event; stopPropagation() keeps it from listeners behind.
 class Event {
-public:
+  public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     bool stopped_ = false;
 };
 

@@ -58,14 +58,15 @@ void ExerciseFrame::build() {
 }
 
 void ExerciseFrame::buildTopBar() {
-    Sprite* bar = UtilitiesObject::createColorRectSprite(config_.theme, size_.width, 200 * s_, size_.width / 2, titleLine_);
+    Sprite* bar = UtilitiesObject::createColorRectSprite(config_.theme, size_.width, 200 * s_,
+                                                         size_.width / 2, titleLine_);
     bar->setOpacity(kDimmed);
     layer_.addChild(bar, kZFrame);
 
     std::string helpKey = "InfoHelpCont0" + std::to_string(config_.game);
-    Label* help = Label::createWithTTF(LocalizedString(helpKey.c_str(), helpKey.c_str()), UtilitiesView::getCustomFont(),
-                                       56 * s_, {size_.width - 56 * s_, 200 * s_}, TextHAlignment::RIGHT,
-                                       TextVAlignment::CENTER);
+    Label* help = Label::createWithTTF(
+        LocalizedString(helpKey.c_str(), helpKey.c_str()), UtilitiesView::getCustomFont(), 56 * s_,
+        {size_.width - 56 * s_, 200 * s_}, TextHAlignment::RIGHT, TextVAlignment::CENTER);
     help->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     help->setPosition(size_.width / 2, titleLine_);
     help->setName("help");
@@ -136,7 +137,9 @@ void ExerciseFrame::setCounter(int count) {
     if (counter_) counter_->setString(counterText(count, config_.total));
 }
 
-void ExerciseFrame::correctAnswer() { correctAnswer(elapsed_); }
+void ExerciseFrame::correctAnswer() {
+    correctAnswer(elapsed_);
+}
 
 void ExerciseFrame::correctAnswer(float storedValue) {
     ++count_;
@@ -152,7 +155,9 @@ void ExerciseFrame::correctAnswer(float storedValue) {
     }
 }
 
-void ExerciseFrame::vibrate() const { NativeController::openDeviceVibration(vibration_); }
+void ExerciseFrame::vibrate() const {
+    NativeController::openDeviceVibration(vibration_);
+}
 
 void ExerciseFrame::wrongAnswer(float penaltySeconds) {
     vibrate();
@@ -187,7 +192,8 @@ void ExerciseFrame::indexAnime(Node* label) {
     label->setOpacity(kDimmed);
     label->runAction(Sequence::create(
         EaseIn::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, 255)), kEaseRate),
-        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, kDimmed)), kEaseRate)));
+        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, kDimmed)),
+                        kEaseRate)));
 }
 
 void ExerciseFrame::okngAnime(Node* mark) {
@@ -196,7 +202,8 @@ void ExerciseFrame::okngAnime(Node* mark) {
     mark->setScale(1);
     mark->setOpacity(0);
     mark->runAction(Sequence::create(
-        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1.618f), FadeTo::create(kFlash, 255)), kEaseRate),
+        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1.618f), FadeTo::create(kFlash, 255)),
+                        kEaseRate),
         EaseIn::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, 255)), kEaseRate),
         DelayTime::create(0.5f),
         EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, 0)), kEaseRate)));
@@ -214,12 +221,14 @@ void ExerciseFrame::clearAnime() {
         letter->setOpacity(0);
         letter->setPosition(home - Vec2(0, 0.25f * h));
         layer_.addChild(letter, kZMark);
-        letter->runAction(Sequence::create(
-            DelayTime::create(0.1f * i),
-            Spawn::create(FadeTo::create(kLetterStep, 255), MoveTo::create(kLetterStep, home + Vec2(0, 0.1f * h))),
-            MoveTo::create(kLetterStep, home)));
+        letter->runAction(
+            Sequence::create(DelayTime::create(0.1f * i),
+                             Spawn::create(FadeTo::create(kLetterStep, 255),
+                                           MoveTo::create(kLetterStep, home + Vec2(0, 0.1f * h))),
+                             MoveTo::create(kLetterStep, home)));
     }
-    layer_.runAction(Sequence::create(DelayTime::create(kClearWait), CallFunc::create([this] { clearStage(); })));
+    layer_.runAction(
+        Sequence::create(DelayTime::create(kClearWait), CallFunc::create([this] { clearStage(); })));
 }
 
 void ExerciseFrame::onKeyReleased(KeyCode code, Event*) {

@@ -1,7 +1,7 @@
 #pragma once
-// The frame the six timed exercises share: top bar with help text and close button, the timer and counter row,
-// the right/wrong mark, vibration on wrong answers, the end sequence with its "CLEAR" letters, storing the
-// result, and the hand-over to the next exercise or the result screen.
+// The frame the six timed exercises share: top bar with help text and close button, the timer and counter
+// row, the right/wrong mark, vibration on wrong answers, the end sequence with its "CLEAR" letters, storing
+// the result, and the hand-over to the next exercise or the result screen.
 
 #include <functional>
 #include <string>
@@ -18,16 +18,16 @@ class Sprite;
 
 /// Owned by an exercise layer, which forwards its screen operations here. Main thread only.
 class ExerciseFrame {
-public:
+  public:
     enum class PlayState { Waiting, Playing, Finished };
 
     /// What differs between the exercises.
     struct Config {
-        int game = 1;            ///< 1..6
-        engine::Color3B theme;   ///< the game's theme colour
-        int total = 0;           ///< answers (or trials) that end the game; 0: no counter
-        bool showTimer = true;   ///< game 4 has its own time display
-        bool showMark = false;   ///< games 3, 5 and 6 show a right/wrong mark
+        int game = 1;                ///< 1..6
+        engine::Color3B theme;       ///< the game's theme colour
+        int total = 0;               ///< answers (or trials) that end the game; 0: no counter
+        bool showTimer = true;       ///< game 4 has its own time display
+        bool showMark = false;       ///< games 3, 5 and 6 show a right/wrong mark
         bool clockFromStart = true;  ///< false: the game runs its per-frame update itself (game 4's trials)
     };
 
@@ -90,7 +90,7 @@ public:
     /// A label in the number font, the frame's way.
     engine::Label* numberLabel(const std::string& text, float fontSize, engine::Size box) const;
 
-private:
+  private:
     void buildTopBar();
     void buildTimerRow();
     void registerBackKey();

@@ -22,10 +22,13 @@ constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
 }  // namespace
 
-Scene* GameScene01::createScene() { return buildScreenScene<GameScene01>(); }
+Scene* GameScene01::createScene() {
+    return buildScreenScene<GameScene01>();
+}
 
 GameScene01::GameScene01()
-    : frame_(*this, {1, UtilitiesColor::red_normal(), kCells, true, false}, [this] { pushMenuCloseCallback(nullptr); }) {}
+    : frame_(*this, {1, UtilitiesColor::red_normal(), kCells, true, false},
+             [this] { pushMenuCloseCallback(nullptr); }) {}
 
 bool GameScene01::init() {
     if (!Layer::init()) return false;
@@ -53,9 +56,8 @@ void GameScene01::buildBoard() {
     for (int k = 0; k < kCells; ++k) {
         int row = k / 5, column = k % 5;
         Vec2 center(width / 2 + (g + b) * (column - 2), bottom + g * (row + 1) + b * (row + 0.5f));
-        MenuItem* button = UtilitiesObject::createMenuItemSprite(kButtonImage, b, b, [this](Ref* sender) {
-            pushMenuButtonCallback(sender);
-        });
+        MenuItem* button = UtilitiesObject::createMenuItemSprite(
+            kButtonImage, b, b, [this](Ref* sender) { pushMenuButtonCallback(sender); });
         button->setTag(k);
         button->setName("cell");
         button->setPosition(center);
@@ -80,7 +82,9 @@ void GameScene01::onEnterTransitionDidFinish() {
     frame_.startPlaying();
 }
 
-void GameScene01::update(float dt) { frame_.advance(dt); }
+void GameScene01::update(float dt) {
+    frame_.advance(dt);
+}
 
 void GameScene01::pushMenuButtonCallback(Ref* sender) {
     if (!frame_.isPlaying() || !sender) return;
@@ -109,4 +113,6 @@ void GameScene01::rightAnime(int cell) {
         EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, 255)), kEaseRate)));
 }
 
-void GameScene01::pushMenuCloseCallback(Ref*) { ScreenCatalog::open(ScreenId::MainMenu); }
+void GameScene01::pushMenuCloseCallback(Ref*) {
+    ScreenCatalog::open(ScreenId::MainMenu);
+}

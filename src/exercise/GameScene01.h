@@ -13,7 +13,7 @@ class Sprite;
 }  // namespace engine
 
 class GameScene01 : public engine::Layer {
-public:
+  public:
     static constexpr int kCells = 25;
 
     static engine::Scene* createScene();
@@ -29,7 +29,7 @@ public:
     /// The number shown on cell k.
     int numberAt(int cell) const { return numbers_[cell]; }
 
-private:
+  private:
     void dealNumbers();
     void buildBoard();
     void rightAnime(int cell);

@@ -1,5 +1,5 @@
-// The desktop executable: reads the command line, sets up the writable and resource directories and the desktop
-// host, then runs the game.
+// The desktop executable: reads the command line, sets up the writable and resource directories and the
+// desktop host, then runs the game.
 
 #include <SDL.h>
 
@@ -41,9 +41,12 @@ void quitAfterFrames(int frames) {
     });
     static int left = 0;
     left = frames;
-    director->getScheduler().scheduleUpdate(&left, [director](float) {
-        if (--left <= 0) director->end();
-    }, false);
+    director->getScheduler().scheduleUpdate(
+        &left,
+        [director](float) {
+            if (--left <= 0) director->end();
+        },
+        false);
 }
 
 }  // namespace
@@ -84,7 +87,8 @@ int main(int argc, char** argv) {
     view.softwareRenderer = options.softwareRenderer;
     director->setViewOptions(view);
     // The desktop host's simulated video runs on frame time, like everything else in the game.
-    director->getScheduler().scheduleUpdate(host, [host](float dt) { host->update(dt); }, false);
+    director->getScheduler().scheduleUpdate(
+        host, [host](float dt) { host->update(dt); }, false);
 
     if (options.quitAfterFrames > 0) quitAfterFrames(options.quitAfterFrames);
 

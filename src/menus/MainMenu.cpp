@@ -507,7 +507,9 @@ void MainMenu::clickAlarm() {
     SaveData::saveInt(savekey::kOptionAlarm, alarmDays_);
 }
 
-void MainMenu::setAlarmLabel() { alarmLabel_->setString(UtilitiesFunc::getAlarmOptionText(alarmDays_)); }
+void MainMenu::setAlarmLabel() {
+    alarmLabel_->setString(UtilitiesFunc::getAlarmOptionText(alarmDays_));
+}
 
 void MainMenu::setAlarmAnime() {
     alarmLabel_->stopAllActions();

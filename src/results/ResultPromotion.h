@@ -54,12 +54,13 @@ class ResultPromotion : public engine::Node {
     };
 
     /// Where the downloads go and how long they may take; tests point it at their own server.
-    /// The feed's address: $KAVO_PROMOTION_FEED_URL when set (tests keep every request on loopback), else kFeedUrl.
+    /// The feed's address: $KAVO_PROMOTION_FEED_URL when set (tests keep every request on loopback), else
+    /// kFeedUrl.
     static std::string defaultFeedUrl();
 
     struct Source {
         std::string feedUrl = defaultFeedUrl();  ///< the feed's address
-        std::string caFile;              ///< PEM of the only trusted certificates; empty: the system store
+        std::string caFile;  ///< PEM of the only trusted certificates; empty: the system store
         std::chrono::milliseconds timeout{15000};  ///< longest time for one download
     };
 

@@ -9,7 +9,7 @@
 /// The six results of one run (lower is better, 0 = not played) and everything derived from them.
 /// Game indices of the per-game accessors are 0..5 for games 1..6.
 class ScoreEvaluation {
-public:
+  public:
     /// Number of exercise games in a run.
     static constexpr int kGames = 6;
 
@@ -58,7 +58,7 @@ public:
     /// True for scene tag 7: the screen was opened from the menu to look at results.
     static bool isFromResult(int sceneTag);
 
-private:
+  private:
     std::array<float, kGames> times_{};
     std::array<float, kGames> rates_{};
     std::array<float, kGames> pointRates_{};

@@ -11,7 +11,7 @@ struct sqlite3_stmt;
 
 /// Process-wide access to the score database. Every value reaches SQLite as a bound parameter.
 class SqlMgr {
-public:
+  public:
     /// One row of "tab_score": a finished run.
     struct Score {
         int id = 0;          ///< the epoch second at which the run was recorded
@@ -73,7 +73,7 @@ public:
     SqlMgr(const SqlMgr&) = delete;
     SqlMgr& operator=(const SqlMgr&) = delete;
 
-private:
+  private:
     SqlMgr() = default;
     ~SqlMgr();
 

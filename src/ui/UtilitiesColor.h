@@ -5,7 +5,7 @@
 
 /// Fixed colours, per-level theme lookups and a random pick among the rainbow colours.
 class UtilitiesColor {
-public:
+  public:
     static engine::Color4B background01();
     static engine::Color4B background02();
     static engine::Color3B background();

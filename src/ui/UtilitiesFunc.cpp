@@ -33,7 +33,9 @@ uint32_t nextRandom() {
     return device();
 }
 
-std::string twoDigits(int value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
+std::string twoDigits(int value) {
+    return (value <= 9 ? "0" : "") + std::to_string(value);
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ int UtilitiesFunc::getOtherIndex(int excluded, int count) {
     return others[static_cast<size_t>(lRandom(0, static_cast<long>(others.size()) - 1))];
 }
 
-void UtilitiesFunc::setRandomSourceForTests(std::function<uint32_t()> source) { randomSource() = std::move(source); }
+void UtilitiesFunc::setRandomSourceForTests(std::function<uint32_t()> source) {
+    randomSource() = std::move(source);
+}
 
 long UtilitiesFunc::getNowSecond() {
     using namespace std::chrono;
@@ -80,7 +84,9 @@ std::string UtilitiesFunc::getYYYYMMDDhhmmss(int seconds) {
            twoDigits(local.tm_hour) + twoDigits(local.tm_min) + twoDigits(local.tm_sec);
 }
 
-std::string UtilitiesFunc::getTimeBefore(int seconds) { return getTimeBefore(seconds, getNowSecond()); }
+std::string UtilitiesFunc::getTimeBefore(int seconds) {
+    return getTimeBefore(seconds, getNowSecond());
+}
 
 std::string UtilitiesFunc::getTimeBefore(int seconds, long now) {
     auto d = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(seconds));
@@ -105,9 +111,13 @@ std::string UtilitiesFunc::getTimeBefore(int seconds, long now) {
     return formatLocalized("date.yearsago.format", value);
 }
 
-std::string UtilitiesFunc::intToString(int value) { return std::to_string(value); }
+std::string UtilitiesFunc::intToString(int value) {
+    return std::to_string(value);
+}
 
-int UtilitiesFunc::charToInt(char c) { return c - '0'; }
+int UtilitiesFunc::charToInt(char c) {
+    return c - '0';
+}
 
 std::string UtilitiesFunc::yennToCR(const std::string& text) {
     std::string out;
@@ -135,7 +145,9 @@ std::vector<std::string> UtilitiesFunc::split(const std::string& text, char deli
     return out;
 }
 
-bool UtilitiesFunc::compareString(const std::string& a, const std::string& b) { return a == b; }
+bool UtilitiesFunc::compareString(const std::string& a, const std::string& b) {
+    return a == b;
+}
 
 int UtilitiesFunc::stoi(const std::string& text, std::size_t* index, int base) {
     const char* begin = text.c_str();
@@ -336,11 +348,16 @@ bool UtilitiesFunc::waitForNotificationWorkers(int timeoutMs) {
 
 int UtilitiesFunc::getNextAlarmOption(int days) {
     switch (days) {
-        case 0: return 1;
-        case 1: return 3;
-        case 3: return 7;
-        case 7: return 0;
-        default: return days;  // a value the buttons never write stays as it is
+        case 0:
+            return 1;
+        case 1:
+            return 3;
+        case 3:
+            return 7;
+        case 7:
+            return 0;
+        default:
+            return days;  // a value the buttons never write stays as it is
     }
 }
 
@@ -355,7 +372,9 @@ namespace {
 constexpr long kRewardIntervalSeconds = 4 * 60 * 60;
 }
 
-bool UtilitiesFunc::checkRewardStarTime() { return checkRewardStarTime(getNowSecond()); }
+bool UtilitiesFunc::checkRewardStarTime() {
+    return checkRewardStarTime(getNowSecond());
+}
 
 bool UtilitiesFunc::checkRewardStarTime(long now) {
     auto last = static_cast<long>(SaveData::loadFloat(savekey::kRewardStarTime));
@@ -363,7 +382,8 @@ bool UtilitiesFunc::checkRewardStarTime(long now) {
 }
 
 bool UtilitiesFunc::checkSaveRate() {
-    return compareString(SaveData::loadString(savekey::kRateVersion), SaveData::loadString(savekey::kThisVersion));
+    return compareString(SaveData::loadString(savekey::kRateVersion),
+                         SaveData::loadString(savekey::kThisVersion));
 }
 
 std::string UtilitiesFunc::getGameShareMessage() {

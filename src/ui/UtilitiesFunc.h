@@ -11,7 +11,7 @@
 #include "results/SqlMgr.h"
 
 class UtilitiesFunc {
-public:
+  public:
     /// Inclusive random int between a and b (either order): low + r mod (high - low + 1), unsigned 32-bit.
     static int iRandom(int a, int b);
     /// The same rule in signed 64-bit arithmetic, with one 32-bit random value.
@@ -56,8 +56,8 @@ public:
 
     // ---- Reminder notifications ----
     // The series of seven training reminders and the reward reminder. Unlike the functions above, these read
-    // the settings store and keep the order of reminder plans. Everything a host call needs is prepared on the
-    // main thread; only setAlarmNotification's worker makes host calls from another thread.
+    // the settings store and keep the order of reminder plans. Everything a host call needs is prepared on
+    // the main thread; only setAlarmNotification's worker makes host calls from another thread.
 
     /// One notification ready for the host: nothing in it is read from the store or the string table later.
     struct Notification {
@@ -109,12 +109,12 @@ public:
     /// The reminder option's label: every `days` days, or off.
     static std::string getAlarmOptionText(int days);
 
-
     UtilitiesFunc() = delete;
 
     // ---- Rewards, rating and sharing ----
 
-    /// True when at least four hours have passed since the last rewarded-video reward (a fresh install is due).
+    /// True when at least four hours have passed since the last rewarded-video reward (a fresh install is
+    /// due).
     static bool checkRewardStarTime();
     /// The same at a given moment.
     static bool checkRewardStarTime(long now);

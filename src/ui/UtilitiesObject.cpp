@@ -8,11 +8,11 @@
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/MenuItem.h"
 #include "engine/PhysicsBody.h"
+#include "engine/Sprite.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesView.h"
-#include "engine/MenuItem.h"
-#include "engine/Sprite.h"
 
 using namespace engine;
 
@@ -43,7 +43,9 @@ float UtilitiesObject::coverScale(float w, float h, float iw, float ih) {
     return w / h > iw / ih ? w / iw : h / ih;
 }
 
-Sprite* UtilitiesObject::getBackgroundSprite(float w, float h) { return getBackgroundSprite(currentThemeImage(), w, h); }
+Sprite* UtilitiesObject::getBackgroundSprite(float w, float h) {
+    return getBackgroundSprite(currentThemeImage(), w, h);
+}
 
 Sprite* UtilitiesObject::getBackgroundSprite(const std::string& image, float w, float h) {
     Sprite* sprite = imageOrPlain(image);
@@ -54,8 +56,8 @@ Sprite* UtilitiesObject::getBackgroundSprite(const std::string& image, float w, 
 }
 
 Sprite* UtilitiesObject::createResizeSprite(const std::string& image, float w, float h) {
-    // Sprites stretch their image over their content size: a content size of w x h at scale 1 shows the image at
-    // w x h and gives menu items and hit tests the same box.
+    // Sprites stretch their image over their content size: a content size of w x h at scale 1 shows the image
+    // at w x h and gives menu items and hit tests the same box.
     Sprite* sprite = imageOrPlain(image);
     sprite->setContentSize({w, h});
     return sprite;
@@ -75,7 +77,8 @@ Sprite* UtilitiesObject::createResizeSprite(Color3B color, float w, float h) {
     return sprite;
 }
 
-Sprite* UtilitiesObject::createColorRectSprite(Color3B color, float w, float h, float x, float y, bool withBody) {
+Sprite* UtilitiesObject::createColorRectSprite(Color3B color, float w, float h, float x, float y,
+                                               bool withBody) {
     Sprite* sprite = createResizeSprite(color, w, h);
     sprite->setPosition(x, y);
     if (withBody) {
@@ -96,7 +99,8 @@ void UtilitiesObject::removeSelf(Sprite* sprite) {
     if (sprite) sprite->runAction(RemoveSelf::create(true));
 }
 
-MenuItem* UtilitiesObject::createMenuItemSprite(const std::string& image, float w, float h, Callback callback) {
+MenuItem* UtilitiesObject::createMenuItemSprite(const std::string& image, float w, float h,
+                                                Callback callback) {
     Sprite* normal = createResizeSprite(image, w, h);
     Sprite* selected = createResizeSprite(image, w, h);
     selected->setOpacity(kPressedOpacity);
@@ -110,7 +114,8 @@ MenuItem* UtilitiesObject::createMenuItemSprite(Color3B color, float w, float h,
     return MenuItem::create(normal, selected, std::move(callback));
 }
 
-Label* UtilitiesObject::getInfoView(const std::string& text, float w, float h, float x, float y, TextHAlignment hAlign) {
+Label* UtilitiesObject::getInfoView(const std::string& text, float w, float h, float x, float y,
+                                    TextHAlignment hAlign) {
     Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), h * 0.618f, {w, h}, hAlign,
                                         TextVAlignment::CENTER);
     label->setPosition(x, y);
@@ -127,10 +132,11 @@ void riseStayFade(Node* node, float height, uint8_t opacity) {
     Vec2 home = node->getPosition();
     node->setOpacity(0);
     node->setPosition(home - Vec2(0, 0.25f * height));
-    node->runAction(Sequence::create(Spawn::create(FadeTo::create(0.382f, opacity), MoveTo::create(0.382f, home)),
-                                     Spawn::create(FadeTo::create(3.0f, opacity), MoveTo::create(3.0f, home)),
-                                     Spawn::create(FadeTo::create(0.618f, 0), MoveTo::create(0.618f, home)),
-                                     Hide::create(), RemoveSelf::create(true)));
+    node->runAction(
+        Sequence::create(Spawn::create(FadeTo::create(0.382f, opacity), MoveTo::create(0.382f, home)),
+                         Spawn::create(FadeTo::create(3.0f, opacity), MoveTo::create(3.0f, home)),
+                         Spawn::create(FadeTo::create(0.618f, 0), MoveTo::create(0.618f, home)),
+                         Hide::create(), RemoveSelf::create(true)));
 }
 
 }  // namespace
@@ -140,5 +146,7 @@ void UtilitiesObject::showInfoView(Label* label) {
 }
 
 void UtilitiesObject::showInfoView(Sprite* sprite, int opacity) {
-    if (sprite) riseStayFade(sprite, sprite->getContentSize().height, static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
+    if (sprite)
+        riseStayFade(sprite, sprite->getContentSize().height,
+                     static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Factories of the pieces every screen is built from: themed backgrounds, stretched sprites, plain rectangles,
-// two-state menu buttons.
+// Factories of the pieces every screen is built from: themed backgrounds, stretched sprites, plain
+// rectangles, two-state menu buttons.
 
 #include <functional>
 #include <string>
@@ -16,7 +16,7 @@ class Sprite;
 
 /// Stateless factories; the nodes they return are autoreleased and belong to whoever adds them.
 class UtilitiesObject {
-public:
+  public:
     using Callback = std::function<void(engine::Ref* sender)>;
 
     /// The current theme's background, covering a w x h area centred in it.
@@ -32,7 +32,8 @@ public:
     static engine::Sprite* createResizeSprite(const std::string& image, float w, float h, float x, float y);
     /// A plain w x h rectangle of a colour.
     static engine::Sprite* createResizeSprite(engine::Color3B color, float w, float h);
-    /// A plain rectangle at (x, y); with `withBody`, a static box body of its size (mass 1, contact test mask 1).
+    /// A plain rectangle at (x, y); with `withBody`, a static box body of its size (mass 1, contact test mask
+    /// 1).
     static engine::Sprite* createColorRectSprite(engine::Color3B color, float w, float h, float x, float y,
                                                  bool withBody = false);
     /// Shows another image in the sprite, keeping its position, scale and size settings.
@@ -41,11 +42,13 @@ public:
     static void removeSelf(engine::Sprite* sprite);
 
     /// A menu item of an image stretched to w x h; pressed, the same picture at opacity 128.
-    static engine::MenuItem* createMenuItemSprite(const std::string& image, float w, float h, Callback callback);
+    static engine::MenuItem* createMenuItemSprite(const std::string& image, float w, float h,
+                                                  Callback callback);
     /// The same with plain rectangles of a colour.
     static engine::MenuItem* createMenuItemSprite(engine::Color3B color, float w, float h, Callback callback);
 
-    /// A notice label: white text of the custom font in a w x h box at (x, y), vertically centred, with a shadow.
+    /// A notice label: white text of the custom font in a w x h box at (x, y), vertically centred, with a
+    /// shadow.
     static engine::Label* getInfoView(const std::string& text, float w, float h, float x, float y,
                                       engine::TextHAlignment hAlign);
     /// Rises into place, stays 3 s, fades and removes itself (4 s in all).

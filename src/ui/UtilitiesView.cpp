@@ -23,12 +23,15 @@ constexpr float kPopLong = 0.25f;
 constexpr float kFade = 0.25f;
 constexpr float kSlideEaseRate = 2.f;
 
-Size window() { return Director::getInstance()->getVisibleSize(); }
+Size window() {
+    return Director::getInstance()->getVisibleSize();
+}
 
 /// Up to `peak` and back to 1 with opacity 255, the shared second half of both pops.
 void runPop(Node* node, float peak) {
-    node->runAction(Sequence::create(Spawn::create(ScaleTo::create(kPopShort, peak), FadeTo::create(kPopShort, 255)),
-                                     Spawn::create(ScaleTo::create(kPopLong, 1.f), FadeTo::create(kPopLong, 255))));
+    node->runAction(
+        Sequence::create(Spawn::create(ScaleTo::create(kPopShort, peak), FadeTo::create(kPopShort, 255)),
+                         Spawn::create(ScaleTo::create(kPopLong, 1.f), FadeTo::create(kPopLong, 255))));
 }
 
 }  // namespace
@@ -40,20 +43,36 @@ float UtilitiesView::fitSize1280(float x) {
     return x * w.width / 1280.f;
 }
 
-float UtilitiesView::fitSizeReal1280(float x) { return x * window().width / 1280.f; }
+float UtilitiesView::fitSizeReal1280(float x) {
+    return x * window().width / 1280.f;
+}
 
 bool UtilitiesView::isPhoneScale() {
     Size w = window();
     return w.width / w.height <= 0.64f;
 }
 
-bool UtilitiesView::is_iPhoneX_scale_top() { return NativeController::isSafeAreaTop(); }
-bool UtilitiesView::is_iPhoneX_scale_bottom() { return NativeController::isSafeAreaBottom(); }
-float UtilitiesView::iPhoneX_top_height() { return is_iPhoneX_scale_top() ? fitSize1280(132) : 0.f; }
-float UtilitiesView::iPhoneX_bottom_height() { return is_iPhoneX_scale_bottom() ? fitSize1280(102) : 0.f; }
-float UtilitiesView::bannerAdHeight(bool shown) { return shown ? fitSize1280(200) : 0.f; }
-float UtilitiesView::gameTitleHeight() { return fitSize1280(200); }
-float UtilitiesView::gameVantuPadTitleHeight() { return fitSize1280(176); }
+bool UtilitiesView::is_iPhoneX_scale_top() {
+    return NativeController::isSafeAreaTop();
+}
+bool UtilitiesView::is_iPhoneX_scale_bottom() {
+    return NativeController::isSafeAreaBottom();
+}
+float UtilitiesView::iPhoneX_top_height() {
+    return is_iPhoneX_scale_top() ? fitSize1280(132) : 0.f;
+}
+float UtilitiesView::iPhoneX_bottom_height() {
+    return is_iPhoneX_scale_bottom() ? fitSize1280(102) : 0.f;
+}
+float UtilitiesView::bannerAdHeight(bool shown) {
+    return shown ? fitSize1280(200) : 0.f;
+}
+float UtilitiesView::gameTitleHeight() {
+    return fitSize1280(200);
+}
+float UtilitiesView::gameVantuPadTitleHeight() {
+    return fitSize1280(176);
+}
 
 std::string UtilitiesView::getCustomFont() {
     switch (DeviceLanguage::language()) {
@@ -67,7 +86,9 @@ std::string UtilitiesView::getCustomFont() {
     }
 }
 
-std::string UtilitiesView::getNumberFont() { return "fonts/ArialRoundedBold.ttf"; }
+std::string UtilitiesView::getNumberFont() {
+    return "fonts/ArialRoundedBold.ttf";
+}
 
 std::string UtilitiesView::getFormatTime(float seconds) {
     char text[64];
@@ -112,14 +133,16 @@ void UtilitiesView::showView(Node* node, int opacity, float duration, float dela
     auto target = static_cast<uint8_t>(std::clamp(opacity, 0, 255));
     node->runAction(Sequence::create(
         DelayTime::create(delay),
-        EaseOut::create(Spawn::create(FadeTo::create(duration, target), MoveTo::create(duration, rest)), kSlideEaseRate)));
+        EaseOut::create(Spawn::create(FadeTo::create(duration, target), MoveTo::create(duration, rest)),
+                        kSlideEaseRate)));
 }
 
 void UtilitiesView::hideView(Node* node, float duration, float delay) {
     if (!node) return;
     node->stopAllActions();
     node->runAction(Sequence::create(DelayTime::create(delay),
-                                     EaseOut::create(FadeTo::create(duration, 0), kSlideEaseRate), Hide::create()));
+                                     EaseOut::create(FadeTo::create(duration, 0), kSlideEaseRate),
+                                     Hide::create()));
 }
 
 ParticleSystem* UtilitiesView::particlePlayAllStar(Vec2 position) {

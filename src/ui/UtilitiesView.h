@@ -13,7 +13,7 @@ class ParticleSystem;
 /// Every screen is laid out in a 1280 x 1920 portrait design space; these turn design lengths into window
 /// lengths and give the game its shared motions. Stateless.
 class UtilitiesView {
-public:
+  public:
     /// A design length in window units, scaled by min(W / 1280, H / 1920).
     static float fitSize1280(float x);
     /// A design length in window units, scaled by W / 1280 alone.
@@ -52,7 +52,8 @@ public:
     static void showView(engine::Node* node, int opacity, float duration, float delay, float dx, float dy);
     /// Fades a node out and hides it, keeping its position.
     static void hideView(engine::Node* node, float duration, float delay);
-    /// The star burst of a completed all-games run at `position`; it removes itself when done. The caller adds it.
+    /// The star burst of a completed all-games run at `position`; it removes itself when done. The caller
+    /// adds it.
     static engine::ParticleSystem* particlePlayAllStar(engine::Vec2 position);
 
     UtilitiesView() = delete;

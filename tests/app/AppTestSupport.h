@@ -7,15 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "../support/TestDirs.h"
 #include "app/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "../support/TestDirs.h"
 
 /// Points the process-wide settings store at an empty file of this test.
 class FreshStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = freshTestDir("store");
         engine::SettingsStore::resetInstanceForTests(dir + "settings.json");
@@ -25,7 +25,7 @@ protected:
 
 /// Serves a string table of the test's own as the English table.
 class OwnStringTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = freshTestDir("strings");
         engine::FileUtils::instance().setSearchPaths({});

@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 
 class StartUp : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         FileUtils::instance().setSearchPaths({});
@@ -63,8 +63,9 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(plain.width, 540);
     EXPECT_EQ(plain.height, 960);
     EXPECT_EQ(plain.firstScreen, ScreenId::Splash);
-    LaunchOptions full = LaunchOptions::parse({"--size", "720x1280", "--lang", "ja", "--data-dir", "/tmp/k",
-                                               "--import", "old.txt", "--demo-rewarded-video", "--scene", "game01"});
+    LaunchOptions full =
+        LaunchOptions::parse({"--size", "720x1280", "--lang", "ja", "--data-dir", "/tmp/k", "--import",
+                              "old.txt", "--demo-rewarded-video", "--scene", "game01"});
     EXPECT_TRUE(full.error.empty()) << full.error;
     EXPECT_EQ(full.width, 720);
     EXPECT_EQ(full.language, "ja");

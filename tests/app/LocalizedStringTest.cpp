@@ -14,8 +14,8 @@ class Strings : public OwnStringTable {};
 TEST_F(Strings, ParsesTheUsualLinesAndTheOddOnesByTheFileRules) {
     writeTable(
         "\"Menu01\" = \"Number order\";\n"
-        "\"A\" = \"x=y\";\n"          // pieces after the second are dropped
-        "\"B\" = \"\";\n"             // an empty text leaves one piece: ignored
+        "\"A\" = \"x=y\";\n"  // pieces after the second are dropped
+        "\"B\" = \"\";\n"     // an empty text leaves one piece: ignored
         "\"Dup\" = \"first\";\n\"Dup\" = \"second\";\n"
         "  'Quoted' = 'single quotes'  ;\n"
         "\"Line\" = \"two\\nlines\";\n"  // no escapes are interpreted
@@ -38,8 +38,9 @@ TEST_F(Strings, AMissingTableGivesFallbacksAndIsTriedAgainOnEveryCall) {
 }
 
 TEST_F(Strings, BrokenTablesNeverCrashAndGiveFallbacks) {
-    for (const std::string& text : {std::string(""), std::string("\xff\xfe\x00garbage", 10), std::string(";;;;===;"),
-                                    std::string("\"unterminated = \"text"), std::string(100000, '=')}) {
+    for (const std::string& text :
+         {std::string(""), std::string("\xff\xfe\x00garbage", 10), std::string(";;;;===;"),
+          std::string("\"unterminated = \"text"), std::string(100000, '=')}) {
         resetLocalizedStringTable();
         writeTable(text);
         EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Menu01");
@@ -56,9 +57,9 @@ TEST_F(Strings, TheDeviceLanguageChoosesTheFolder) {
         const char* folder;
         const char* text;
     };
-    for (const Case& c : {Case{"ja_JP.UTF-8", "ja.lproj", "こんにちは"}, Case{"zh_TW", "zh-Hant.lproj", "您好"},
-                          Case{"zh-Hant-HK", "zh-Hant.lproj", "您好"}, Case{"zh_CN", "zh-Hans.lproj", "你好"},
-                          Case{"fr_FR", "en.lproj", "Hello"}}) {
+    for (const Case& c : {Case{"ja_JP.UTF-8", "ja.lproj", "こんにちは"},
+                          Case{"zh_TW", "zh-Hant.lproj", "您好"}, Case{"zh-Hant-HK", "zh-Hant.lproj", "您好"},
+                          Case{"zh_CN", "zh-Hans.lproj", "你好"}, Case{"fr_FR", "en.lproj", "Hello"}}) {
         engine::DeviceLanguage::setOverride(c.locale);
         engine::FileUtils::instance().setSearchPaths({});
         resetLocalizedStringTable();
@@ -72,9 +73,9 @@ TEST(SplitAndTrim, FollowTheTableParsersRules) {
         std::string text;
         std::vector<std::string> pieces;
     };
-    for (const Case& c : {Case{"a,b", {"a", "b"}}, Case{"a,,b", {"a", "b"}}, Case{",a", {"a"}},
-                          Case{"a,", {"a"}}, Case{"", {}}, Case{" \"x\" , 'y' ", {"x", "y"}},
-                          Case{"a, ,b", {"a", "", "b"}}}) {
+    for (const Case& c :
+         {Case{"a,b", {"a", "b"}}, Case{"a,,b", {"a", "b"}}, Case{",a", {"a"}}, Case{"a,", {"a"}},
+          Case{"", {}}, Case{" \"x\" , 'y' ", {"x", "y"}}, Case{"a, ,b", {"a", "", "b"}}}) {
         EXPECT_EQ(split(c.text, ','), c.pieces) << c.text;
     }
     EXPECT_EQ(trim(" \t\"x y\"\r\n", kLocalizedTrimCharacters), "x y");
@@ -87,11 +88,12 @@ TEST(FormatConversions, OnlyExactMatchesAreUsed) {
         const char* expected;
         bool matches;
     };
-    for (const Case& c : {Case{"%d minutes ago", "i", true}, Case{"%d%% done", "i", true},
-                          Case{"%5.1f s", "f", true}, Case{"%s and %d", "si", true}, Case{"no conversion", "", true},
-                          Case{"%s minutes ago", "i", false}, Case{"%d %d", "i", false}, Case{"%n", "", false},
-                          Case{"%*d", "i", false}, Case{"%1$d", "i", false}, Case{"trailing %", "", false},
-                          Case{"%ld", "l", true}, Case{"%ld", "i", false}, Case{"%x", "i", false}}) {
+    for (const Case& c :
+         {Case{"%d minutes ago", "i", true}, Case{"%d%% done", "i", true}, Case{"%5.1f s", "f", true},
+          Case{"%s and %d", "si", true}, Case{"no conversion", "", true}, Case{"%s minutes ago", "i", false},
+          Case{"%d %d", "i", false}, Case{"%n", "", false}, Case{"%*d", "i", false}, Case{"%1$d", "i", false},
+          Case{"trailing %", "", false}, Case{"%ld", "l", true}, Case{"%ld", "i", false},
+          Case{"%x", "i", false}}) {
         EXPECT_EQ(localized::formatConversionsMatch(c.format, c.expected), c.matches) << c.format;
     }
 }
@@ -129,7 +131,8 @@ class TableFuzz : public OwnStringTable {};
 
 // Random mutations of a good table never crash the loader, and a lookup always answers a key or a text.
 TEST_F(TableFuzz, MutatedTablesNeverCrashTheLoader) {
-    const std::string good = "\"Menu01\" = \"Number order\";\n\"date.minutesago.format\" = \"%d minutes ago\";\n";
+    const std::string good =
+        "\"Menu01\" = \"Number order\";\n\"date.minutesago.format\" = \"%d minutes ago\";\n";
     std::mt19937 random(20261222);
     for (int round = 0; round < 400; ++round) {
         std::string text = good;
@@ -137,9 +140,15 @@ TEST_F(TableFuzz, MutatedTablesNeverCrashTheLoader) {
         for (int e = 0; e < edits; ++e) {
             size_t at = random() % (text.size() + 1);
             switch (random() % 3) {
-                case 0: text.insert(at, 1, static_cast<char>(random() % 256)); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = "\";='\\n%"[random() % 7]; break;
+                case 0:
+                    text.insert(at, 1, static_cast<char>(random() % 256));
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = "\";='\\n%"[random() % 7];
+                    break;
             }
         }
         resetLocalizedStringTable();

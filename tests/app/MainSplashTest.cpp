@@ -12,7 +12,7 @@
 namespace {
 
 class SplashData : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         engine::FileUtils::instance().setWritablePath(dir);

@@ -15,7 +15,7 @@
 namespace {
 
 class NativeControllerTest : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         auto owned = std::make_unique<host::RecordingHost>();
@@ -33,7 +33,8 @@ TEST_F(NativeControllerTest, EveryCallReachesItsHostMethodWithItsArguments) {
         std::vector<std::string> args;
     };
     const std::vector<Case> cases = {
-        {[] { NativeController::openShareDialog("脳年齢 20 歳", "/tmp/screenshot.jpg"); }, "openShareDialog",
+        {[] { NativeController::openShareDialog("脳年齢 20 歳", "/tmp/screenshot.jpg"); },
+         "openShareDialog",
          {"脳年齢 20 歳", "/tmp/screenshot.jpg"}},
         {[] { NativeController::openStoreRate(); }, "showOnGooglePlay", {}},
         {[] { NativeController::openStore("org.example.puzzle"); }, "openGooglePlay", {"org.example.puzzle"}},
@@ -42,11 +43,14 @@ TEST_F(NativeControllerTest, EveryCallReachesItsHostMethodWithItsArguments) {
         {[] { NativeController::loadAdmobRewardVideo(); }, "loadAdmobRewardAd", {}},
         {[] { NativeController::showAdmobRewardVideo(); }, "displayRewardVideo", {}},
         {[] { NativeController::setNotification("Time to train", "alarm", 86400, 3, "open", 1); },
-         "showLocalNotification", {"Time to train", "alarm", "86400", "3"}},
+         "showLocalNotification",
+         {"Time to train", "alarm", "86400", "3"}},
         {[] { NativeController::cancelNotification("alarm", 3); }, "cancelLocalNotification", {"alarm", "3"}},
-        {[] { NativeController::sendLearderBoard("kavo_leaderboard_point", 812); }, "sendLearderBoard",
+        {[] { NativeController::sendLearderBoard("kavo_leaderboard_point", 812); },
+         "sendLearderBoard",
          {"kavo_leaderboard_point", "812"}},
-        {[] { NativeController::showLearderBoard("kavo_leaderboard_point"); }, "showLearderBoard",
+        {[] { NativeController::showLearderBoard("kavo_leaderboard_point"); },
+         "showLearderBoard",
          {"kavo_leaderboard_point"}},
         {[] { NativeController::androidExit(); }, "androidExitApp", {}},
         {[] { NativeController::getAppVersionName(); }, "getAppVersionName", {}},

@@ -44,7 +44,7 @@ TEST_F(SaveDataTest, ValuesSurviveAReopenOfTheStore) {
 }
 
 class SceneTagFlow : public FreshStore {
-protected:
+  protected:
     void storeTimes() {
         for (int g = 1; g <= 6; ++g) SaveData::saveFloat(savekey::gameScore(g), 10.f + g);
     }

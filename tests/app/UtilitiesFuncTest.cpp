@@ -14,7 +14,7 @@ namespace {
 
 /// Feeds chosen 32-bit values to the game's random functions.
 class ScriptedRandom : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UtilitiesFunc::setRandomSourceForTests([this] {
             uint32_t v = values.empty() ? 0 : values.front();
@@ -32,9 +32,10 @@ TEST_F(ScriptedRandom, IntegersFollowTheModuloRuleInUnsignedArithmetic) {
         uint32_t r;
         int expected;
     };
-    for (const Case& c : {Case{3, 3, 12345, 3}, Case{7, 3, 0, 3}, Case{7, 3, 4, 7}, Case{7, 3, 5, 3},
-                          Case{-5, 5, 0, -5}, Case{-5, 5, 10, 5}, Case{-5, 5, 0xFFFFFFFFu, -5 + int(0xFFFFFFFFu % 11)},
-                          Case{INT_MIN, INT_MAX, 7, INT_MIN + 7}}) {
+    for (const Case& c :
+         {Case{3, 3, 12345, 3}, Case{7, 3, 0, 3}, Case{7, 3, 4, 7}, Case{7, 3, 5, 3}, Case{-5, 5, 0, -5},
+          Case{-5, 5, 10, 5}, Case{-5, 5, 0xFFFFFFFFu, -5 + int(0xFFFFFFFFu % 11)},
+          Case{INT_MIN, INT_MAX, 7, INT_MIN + 7}}) {
         values = {c.r};
         EXPECT_EQ(UtilitiesFunc::iRandom(c.a, c.b), c.expected) << c.a << ".." << c.b << " r=" << c.r;
     }
@@ -105,11 +106,12 @@ TEST_F(TimeAgo, EachRangeUsesItsKeyWithItsCount) {
         long ago;
         std::string text;
     };
-    for (const Case& c : {Case{0, "just now"}, Case{59, "just now"}, Case{-100, "just now"}, Case{60, "1 minute ago"},
-                          Case{3599, "59 minutes ago"}, Case{3600, "1 hour ago"}, Case{86399, "23 hours ago"},
-                          Case{86400, "1 day ago"}, Case{86400 * 29, "29 days ago"}, Case{86400 * 30, "1 month ago"},
-                          Case{86400 * 359, "11 months ago"}, Case{86400 * 360, "1 year ago"},
-                          Case{86400 * 720, "2 years ago"}}) {
+    for (const Case& c :
+         {Case{0, "just now"}, Case{59, "just now"}, Case{-100, "just now"}, Case{60, "1 minute ago"},
+          Case{3599, "59 minutes ago"}, Case{3600, "1 hour ago"}, Case{86399, "23 hours ago"},
+          Case{86400, "1 day ago"}, Case{86400 * 29, "29 days ago"}, Case{86400 * 30, "1 month ago"},
+          Case{86400 * 359, "11 months ago"}, Case{86400 * 360, "1 year ago"},
+          Case{86400 * 720, "2 years ago"}}) {
         EXPECT_EQ(UtilitiesFunc::getTimeBefore(static_cast<int>(now - c.ago), now), c.text) << c.ago;
     }
 }

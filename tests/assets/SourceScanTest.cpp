@@ -100,7 +100,8 @@ TEST(SourceScan, EveryLiteralLocalizationKeyIsInTheTables) {
         std::string source = asset_test::readFile(file.path());
         for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
             ++seen;
-            EXPECT_EQ(keys.count((*it)[1].str()), 1u) << file.path().string() << ": \"" << (*it)[1].str() << "\"";
+            EXPECT_EQ(keys.count((*it)[1].str()), 1u)
+                << file.path().string() << ": \"" << (*it)[1].str() << "\"";
         }
     }
     EXPECT_GT(seen, 10) << "the scan found almost no keys: is its pattern still right?";

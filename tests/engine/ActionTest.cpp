@@ -48,10 +48,18 @@ const auto posY = [](const Node& n) { return n.getPositionY(); };
 INSTANTIATE_TEST_SUITE_P(
     Table, ActionValues,
     ::testing::Values(
-        ValueCase{"MoveTo", [] { return MoveTo::create(1, {300, 0}); }, posX, 150, 200, 300},
-        ValueCase{"MoveBy", [] { return MoveBy::create(1, {0, -100}); }, posY, 75, 50, 0},
-        ValueCase{"ScaleToUniform", [] { return ScaleTo::create(1, 3); }, [](const Node& n) { return n.getScaleY(); },
-                  1.5f, 2, 3},
+        ValueCase{"MoveTo",
+                  [] {
+                      return MoveTo::create(1, {300, 0});
+                  },
+                  posX, 150, 200, 300},
+        ValueCase{"MoveBy",
+                  [] {
+                      return MoveBy::create(1, {0, -100});
+                  },
+                  posY, 75, 50, 0},
+        ValueCase{"ScaleToUniform", [] { return ScaleTo::create(1, 3); },
+                  [](const Node& n) { return n.getScaleY(); }, 1.5f, 2, 3},
         ValueCase{"ScaleToPerAxis", [] { return ScaleTo::create(1, 5, 1); },
                   [](const Node& n) { return n.getScaleX(); }, 2, 3, 5},
         ValueCase{"FadeTo", [] { return FadeTo::create(1, 55); },
@@ -60,15 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Node& n) { return n.getRotation(); }, 110, 210, 410},
         ValueCase{"RotateBy", [] { return RotateBy::create(1, -40); },
                   [](const Node& n) { return n.getRotation(); }, 0, -10, -30},
-        ValueCase{"TintTo", [] { return TintTo::create(1, {55, 0, 0}); },
+        ValueCase{"TintTo",
+                  [] {
+                      return TintTo::create(1, {55, 0, 0});
+                  },
                   [](const Node& n) { return float(n.getColor().r); }, 205, 155, 55},
         // Cubic Bezier from (100,100) via (100,500), (500,500) to (500,100): x(t) = 100 + 400(3t^2 - 2t^3).
-        ValueCase{"BezierTo", [] { return BezierTo::create(1, {{100, 500}, {500, 500}, {500, 100}}); }, posX, 162.5f,
-                  300, 500},
-        ValueCase{"EaseInRate2", [] { return EaseIn::create(MoveTo::create(1, {500, 100}), 2); }, posX, 125, 200,
-                  500},
-        ValueCase{"EaseOutRate2", [] { return EaseOut::create(MoveTo::create(1, {500, 100}), 2); }, posX, 300,
-                  382.84f, 500},
+        ValueCase{"BezierTo",
+                  [] {
+                      return BezierTo::create(1, {{100, 500}, {500, 500}, {500, 100}});
+                  },
+                  posX, 162.5f, 300, 500},
+        ValueCase{"EaseInRate2",
+                  [] {
+                      return EaseIn::create(MoveTo::create(1, {500, 100}), 2);
+                  },
+                  posX, 125, 200, 500},
+        ValueCase{"EaseOutRate2",
+                  [] {
+                      return EaseOut::create(MoveTo::create(1, {500, 100}), 2);
+                  },
+                  posX, 300, 382.84f, 500},
         ValueCase{"DelayChangesNothing", [] { return DelayTime::create(1); }, posX, 100, 100, 100}),
     [](const auto& info) { return info.param.name; });
 
@@ -82,7 +102,8 @@ struct CurveCase {
 class EaseCurves : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(EaseCurves, MatchTheStandardFormulas) {
-    for (auto [t, expected] : GetParam().points) EXPECT_NEAR(GetParam().curve(t), expected, 1e-4f) << "t = " << t;
+    for (auto [t, expected] : GetParam().points)
+        EXPECT_NEAR(GetParam().curve(t), expected, 1e-4f) << "t = " << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,18 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CurveCase{"In", [](float t) { return ease::in(t, 3); }, {{0, 0}, {0.5f, 0.125f}, {1, 1}}},
         CurveCase{"Out", [](float t) { return ease::out(t, 2); }, {{0, 0}, {0.25f, 0.5f}, {1, 1}}},
-        CurveCase{"InOut", [](float t) { return ease::inOut(t, 2); },
+        CurveCase{"InOut",
+                  [](float t) { return ease::inOut(t, 2); },
                   {{0, 0}, {0.25f, 0.125f}, {0.5f, 0.5f}, {0.75f, 0.875f}, {1, 1}}},
-        CurveCase{"ElasticIn", [](float t) { return ease::elasticIn(t, 0.3f); },
+        CurveCase{"ElasticIn",
+                  [](float t) { return ease::elasticIn(t, 0.3f); },
                   {{0, 0}, {0.5f, -0.015625f}, {1, 1}}},
-        CurveCase{"ElasticOut", [](float t) { return ease::elasticOut(t, 0.3f); },
+        CurveCase{"ElasticOut",
+                  [](float t) { return ease::elasticOut(t, 0.3f); },
                   {{0, 0}, {0.1f, 1.25f}, {0.5f, 1.015625f}, {1, 1}}},
-        CurveCase{"ElasticInOut", [](float t) { return ease::elasticInOut(t, 0.3f); },
+        CurveCase{"ElasticInOut",
+                  [](float t) { return ease::elasticInOut(t, 0.3f); },
                   {{0, 0}, {0.5f, 0.5f}, {1, 1}}}),
     [](const auto& info) { return info.param.name; });
 
 class Composite : public EngineFixture {
-protected:
+  protected:
     Node* addNode() {
         Node* node = Node::create();
         scene->addChild(node);
@@ -112,11 +137,12 @@ protected:
 TEST_F(Composite, SequenceHandsTheRestOfAFrameToTheNextStep) {
     Node* node = addNode();
     std::vector<int> calls;
-    // Three 0.1 s steps stepped with 0.25 s frames: the sequence must end on the second frame (0.5 s >= 0.3 s),
-    // not one frame per step.
-    node->runAction(Sequence::create(MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { calls.push_back(1); }),
-                                     MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { calls.push_back(2); }),
-                                     MoveBy::create(0.1f, {10, 0})));
+    // Three 0.1 s steps stepped with 0.25 s frames: the sequence must end on the second frame (0.5 s >= 0.3
+    // s), not one frame per step.
+    node->runAction(
+        Sequence::create(MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { calls.push_back(1); }),
+                         MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { calls.push_back(2); }),
+                         MoveBy::create(0.1f, {10, 0})));
     driver.step(1, 0.25f);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_NEAR(node->getPositionX(), 25, 1e-3);  // first two moves done, half of the third

@@ -20,7 +20,7 @@ namespace {
 
 /// A layer that logs its lifecycle and its touches.
 class LoggingLayer : public Layer {
-public:
+  public:
     static LoggingLayer* create(std::vector<std::string>& log, std::string name) {
         auto* layer = new LoggingLayer(log, std::move(name));
         layer->autorelease();
@@ -40,7 +40,7 @@ public:
     }
     ~LoggingLayer() override { log_.push_back(name_ + ":destroyed"); }
 
-private:
+  private:
     LoggingLayer(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {
         auto* listener = EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [this](Touch*, Event*) {
@@ -60,7 +60,7 @@ Scene* sceneWith(Layer* layer) {
 }
 
 class Transitions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(driver.createView());
         Director::getInstance()->runWithScene(sceneWith(LoggingLayer::create(log, "first")));
@@ -84,7 +84,8 @@ TEST_F(Transitions, ReplacingFadesForAQuarterSecondThenFinishesAndDestroysTheOld
     driver.step(1);  // the 15th frame reaches 0.25 s
     EXPECT_FALSE(Director::getInstance()->isInTransition());
     // The old scene is destroyed as the fade ends, before the new screen starts its own motions.
-    EXPECT_EQ(log, (std::vector<std::string>{"second:enter", "first:exit", "first:destroyed", "second:finished@14"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"second:enter", "first:exit", "first:destroyed",
+                                             "second:finished@14"}));
 }
 
 TEST_F(Transitions, TouchesDuringTheFadeReachNobody) {
@@ -153,8 +154,8 @@ TEST(Schedules, IntervalsDelaysAndRepeatCountsFollowFrameTime) {
     Scheduler scheduler;
     int target = 0;
     std::vector<std::string> fired;
-    scheduler.schedule([&](float) { fired.push_back("every0.1"); }, &target, 0.1f, Scheduler::kRepeatForever, 0,
-                       false, "a");
+    scheduler.schedule([&](float) { fired.push_back("every0.1"); }, &target, 0.1f, Scheduler::kRepeatForever,
+                       0, false, "a");
     scheduler.schedule([&](float) { fired.push_back("once"); }, &target, 0, 0, 0.25f, false, "b");
     scheduler.schedule([&](float) { fired.push_back("thrice"); }, &target, 0.2f, 2, 0, false, "c");
     for (int i = 0; i < 10; ++i) scheduler.update(0.1f);  // 1 s

@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(driver.createView());
         scene = engine::Scene::create();

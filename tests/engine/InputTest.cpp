@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class Input : public EngineFixture {
-protected:
+  protected:
     /// A node with a touch listener that logs its events under `name` and claims touches when `claims`.
     Node* listeningNode(const std::string& name, int z, bool claims, bool swallows) {
         Node* node = Node::create();
@@ -88,7 +88,7 @@ TEST_F(Input, ListenersOfARemovedNodeHearNothing) {
 }
 
 class MenuPress : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Sprite* normal = Sprite::create();

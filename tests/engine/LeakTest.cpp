@@ -23,7 +23,8 @@ Scene* busyScene() {
     for (int i = 0; i < 20; ++i) {
         Sprite* s = Sprite::create();
         s->setTextureRect({0, 0, 10, 10});
-        s->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.2f, {5, 0}), MoveBy::create(0.2f, {-5, 0}))));
+        s->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.2f, {5, 0}), MoveBy::create(0.2f, {-5, 0}))));
         layer->addChild(s);
     }
     Sprite* normal = Sprite::create();

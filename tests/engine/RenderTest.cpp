@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class Rendering : public EngineFixture {
-protected:
+  protected:
     /// The frame's pixel at a window point (y up), read back through a PNG.
     SDL_Color pixelAt(float x, float y) {
         std::string path = uniqueTempPath("probe.png");

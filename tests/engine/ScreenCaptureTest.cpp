@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class Capture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

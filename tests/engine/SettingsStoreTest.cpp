@@ -390,12 +390,13 @@ TEST_F(SettingsStoreTest, KilledWriterNeverLosesAnAcknowledgedValue) {
             runCountingChild(path_, pipeFds[1]);
         }
         ::close(pipeFds[1]);
-        // Kill only after a first acknowledged write, so that a slow disk under load still tests real progress,
-        // then at a random moment among the writes that follow.
+        // Kill only after a first acknowledged write, so that a slow disk under load still tests real
+        // progress, then at a random moment among the writes that follow.
         int firstAcknowledged = known;
         pollfd ready{pipeFds[0], POLLIN, 0};
-        if (::poll(&ready, 1, 5000) == 1 && ::read(pipeFds[0], &firstAcknowledged, sizeof firstAcknowledged) !=
-                                                 static_cast<ssize_t>(sizeof firstAcknowledged))
+        if (::poll(&ready, 1, 5000) == 1 &&
+            ::read(pipeFds[0], &firstAcknowledged, sizeof firstAcknowledged) !=
+                static_cast<ssize_t>(sizeof firstAcknowledged))
             firstAcknowledged = known;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);

@@ -24,7 +24,7 @@
 #include "host/RecordingHost.h"
 
 class ExerciseFixture : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         auto recording = std::make_unique<host::RecordingHost>();

@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 class NumberOrder : public ExerciseFixture {
-protected:
+  protected:
     /// Taps the cell showing `number`, as a player reads the board.
     void tapNumber(int number) {
         Node* label = shownText(std::to_string(number));
@@ -110,7 +110,7 @@ namespace {
 //   build/tests/kavo_tests_exercise --gtest_also_run_disabled_tests --gtest_filter='*NumberOrderPictures*'
 // and find them in out/screenshots/ of the source tree.
 class NumberOrderPictures : public NumberOrder, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     std::string language() const override { return GetParam(); }
     std::string picture(const std::string& moment) const {
         const char* source = std::getenv("KAVO_SOURCE_DIR");

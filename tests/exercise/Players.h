@@ -59,13 +59,15 @@ inline void playGame01(engine::HeadlessDriver& driver) {
 /// The nodes named `name`, ordered by tag.
 inline std::vector<engine::Node*> byTag(const engine::HeadlessDriver& driver, const std::string& name) {
     std::vector<engine::Node*> nodes = driver.findAllByName(name);
-    std::sort(nodes.begin(), nodes.end(), [](engine::Node* a, engine::Node* b) { return a->getTag() < b->getTag(); });
+    std::sort(nodes.begin(), nodes.end(),
+              [](engine::Node* a, engine::Node* b) { return a->getTag() < b->getTag(); });
     return nodes;
 }
 
 /// Game 2: turns each card alone to learn the board, then opens the pairs one after the other.
 inline void playGame02(engine::HeadlessDriver& driver) {
-    constexpr int kTurnedMiddle = 7, kTurnedFully = 21;  // a card opens 0.1 s after its touch; a turn takes 0.3 s
+    constexpr int kTurnedMiddle = 7,
+                  kTurnedFully = 21;  // a card opens 0.1 s after its touch; a turn takes 0.3 s
     std::vector<engine::Node*> cards = byTag(driver, "card");
     std::vector<engine::Node*> digits = byTag(driver, "cardNumber");
     ASSERT_EQ(cards.size(), 20u);
@@ -90,7 +92,9 @@ inline void playGame02(engine::HeadlessDriver& driver) {
 
 /// Game 3: taps the answer that names the ink the question word is printed in.
 inline void playGame03(engine::HeadlessDriver& driver) {
-    auto sameInk = [](engine::Color4B a, engine::Color3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    auto sameInk = [](engine::Color4B a, engine::Color3B b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    };
     for (int answer = 0; answer < 10; ++answer) {
         auto* question = dynamic_cast<engine::Label*>(driver.findByName("question"));
         ASSERT_NE(question, nullptr);
@@ -125,7 +129,8 @@ inline void playGame04(engine::HeadlessDriver& driver) {
 
 namespace game05 {
 
-/// The result of the task line as shown, e.g. "84 / 7 = " with the division sign, or -1 when it cannot be read.
+/// The result of the task line as shown, e.g. "84 / 7 = " with the division sign, or -1 when it cannot be
+/// read.
 inline int solve(const std::string& task) {
     std::istringstream in(task);
     int first = 0, second = 0;

@@ -299,7 +299,8 @@ TEST_F(MainMenuTest, NoClosesTheDialogAndYesQuitsThroughTheHost) {
 }
 
 TEST_F(MainMenuTest, DialogButtonsCannotBeTouchedWhileTheDialogIsHidden) {
-    // A touch where a hidden dialog button lies may reach the mode button under it: each button gets a fresh menu.
+    // A touch where a hidden dialog button lies may reach the mode button under it: each button gets a fresh
+    // menu.
     openMenu();
     tapNamed("exitYes");
     EXPECT_EQ(callsOf("androidExitApp"), 0u);

@@ -20,8 +20,8 @@ double peakMegabytes() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// A whole run as a player makes it: splash, menu, the all-games button, the six exercises, the screen after them,
-// and back to the menu, within the memory the game may take.
+// A whole run as a player makes it: splash, menu, the all-games button, the six exercises, the screen after
+// them, and back to the menu, within the memory the game may take.
 TEST_F(PlayThrough, TheAllGamesRunFromTheSplashToTheMenuAgain) {
     openAndFadeIn(ScreenId::Splash);
     tapNamed("logo");
@@ -43,7 +43,8 @@ TEST_F(PlayThrough, TheAllGamesRunFromTheSplashToTheMenuAgain) {
         EXPECT_GT(SaveData::loadFloat(savekey::gameScore(game)), 0.f);
         driver.stepSeconds(1.382f + Director::kTransitionSeconds + 0.1f);  // "CLEAR", then the next screen
     }
-    for (int game = 1; game <= 6; ++game) EXPECT_GT(SaveData::loadFloat(savekey::gameScore(game)), 0.f) << game;
+    for (int game = 1; game <= 6; ++game)
+        EXPECT_GT(SaveData::loadFloat(savekey::gameScore(game)), 0.f) << game;
     ASSERT_NE(screen<ResultScene>(), nullptr) << "game 6 ends on the result screen";
     driver.stepSeconds(8.f);  // stars, chart and their motions
     tapNamed("close");

@@ -26,7 +26,7 @@ std::string noise(size_t size, unsigned seed) {
 
 /// A score database that was damaged while the game was away; the test checks what the next open does.
 class DamagedScoreDb : public ScoreDir {
-protected:
+  protected:
     /// The bytes of a sound database with `runs` all-games runs (built in this test's directory, then
     /// removed).
     std::string soundDatabase(int runs) {

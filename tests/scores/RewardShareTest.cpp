@@ -37,7 +37,7 @@ TEST_F(RewardRule, RatingCountsOnlyForTheReportedVersion) {
 }
 
 class ShareMessage : public ScoreDir {
-protected:
+  protected:
     void SetUp() override {
         ScoreDir::SetUp();
         engine::FileUtils::instance().setSearchPaths({});
@@ -67,7 +67,8 @@ TEST_F(ShareMessage, NoRunsShareTheTitle) {
 TEST_F(ShareMessage, ASingleGameSharesItsTitleTimeAndRate) {
     float times[6] = {0, 25, 0, 0, 0, 0};
     record(100, 2, times);
-    std::string expected = formatLocalized("ShareByGame", UtilitiesFunc::getGameTitle(2).c_str(), "25.000", "88/100");
+    std::string expected =
+        formatLocalized("ShareByGame", UtilitiesFunc::getGameTitle(2).c_str(), "25.000", "88/100");
     EXPECT_EQ(UtilitiesFunc::getGameShareMessage(), expected);
 }
 

@@ -187,7 +187,7 @@ TEST_F(StoredRun, TheCurrentRunIsReadFromTheSixResultKeys) {
 }
 
 class PanelTexts : public OwnStringTable {
-protected:
+  protected:
     void SetUp() override {
         OwnStringTable::SetUp();
         writeTable(

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,8 +10,8 @@
 
 #include "ScoresTestSupport.h"
 #include "app/SaveData.h"
-#include "ui/UtilitiesFunc.h"
 #include "app/SaveKeys.h"
+#include "ui/UtilitiesFunc.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using Times = std::array<float, 6>;
 
 /// A database with both tables, closed, and six result keys holding a marker that an import would overwrite.
 class Import : public ScoreDir {
-protected:
+  protected:
     void SetUp() override {
         ScoreDir::SetUp();
         ASSERT_TRUE(db->openSql());

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestDirs.h"
 #include "app/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "results/SqlMgr.h"
-#include "../support/TestDirs.h"
 
 /// Readable failure messages for records.
 inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {
@@ -36,7 +36,7 @@ inline std::string readFile(const std::string& path) {
 
 /// A writable directory and settings store of this test; no database file yet.
 class ScoreDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { enterDir("scores"); }
     void TearDown() override { SqlMgr::getInstance()->closeSql(); }
 
@@ -65,7 +65,7 @@ protected:
 
 /// An open score database with both tables, as after the first start.
 class OpenScoreDb : public ScoreDir {
-protected:
+  protected:
     void SetUp() override {
         ScoreDir::SetUp();
         ASSERT_TRUE(db->openSql());
@@ -76,7 +76,7 @@ protected:
 
 /// Serves a string table of the test's own as the English table.
 class OwnStringTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = freshTestDir("strings");
         engine::FileUtils::instance().setSearchPaths({});

@@ -9,7 +9,8 @@
 /// A temporary directory of the running test alone, emptied at the start; ends with a slash.
 inline std::string freshTestDir(const std::string& purpose) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
+    std::string dir =
+        ::testing::TempDir() + purpose + "_" + test->test_suite_name() + "_" + test->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -14,8 +14,8 @@ const bool environmentReady = [] {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("KAVO_ASSET_DIR", KAVO_TEST_ASSET_DIR, 0);
     setenv("KAVO_SOURCE_DIR", KAVO_TEST_SOURCE_DIR, 0);
-    // Every test process gets a temporary folder of its own, so that two runs of the suite on one machine (two
-    // build folders, or a developer beside CI) never share files; it goes when the process ends.
+    // Every test process gets a temporary folder of its own, so that two runs of the suite on one machine
+    // (two build folders, or a developer beside CI) never share files; it goes when the process ends.
     static const std::filesystem::path own =
         std::filesystem::temp_directory_path() / ("kavo-tests-" + std::to_string(::getpid()));
     std::filesystem::create_directories(own);

@@ -10,7 +10,9 @@ namespace {
 
 using engine::Color3B;
 
-std::tuple<int, int, int> rgb(Color3B c) { return {c.r, c.g, c.b}; }
+std::tuple<int, int, int> rgb(Color3B c) {
+    return {c.r, c.g, c.b};
+}
 
 TEST(Palette, ThemeLookupsFallBackToTheTitleColour) {
     EXPECT_EQ(rgb(UtilitiesColor::gameThemeColorN(5)), std::make_tuple(244, 124, 32));
@@ -51,7 +53,9 @@ TEST(Palette, RainbowPicksUseTheRandomIndexAndSkipExceptions) {
 }
 
 TEST(Palette, ARandomRainbowWithAnExceptionNeverReturnsIt) {
-    for (int i = 0; i < 500; ++i) EXPECT_NE(UtilitiesColor::rainbowRandom(UtilitiesColor::rainbowBlue()), UtilitiesColor::rainbowBlue());
+    for (int i = 0; i < 500; ++i)
+        EXPECT_NE(UtilitiesColor::rainbowRandom(UtilitiesColor::rainbowBlue()),
+                  UtilitiesColor::rainbowBlue());
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "engine/MenuItem.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PhysicsBody.h"
-#include "ui/UtilitiesView.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "ui/UtilitiesObject.h"
+#include "ui/UtilitiesView.h"
 
 using namespace engine;
 
@@ -45,7 +45,7 @@ TEST(ThemeTables, NameTheImagesWithTwoDigitsAndFollowTheHour) {
 }
 
 class Factories : public FreshStore {
-protected:
+  protected:
     void SetUp() override {
         FreshStore::SetUp();
         ASSERT_TRUE(driver.createView());
@@ -76,7 +76,8 @@ TEST_F(Factories, TheBackgroundFollowsTheCurrentTheme) {
 
 TEST_F(Factories, MenuButtonsShowTheSamePictureAtHalfOpacityWhilePressed) {
     int presses = 0;
-    MenuItem* item = UtilitiesObject::createMenuItemSprite("btn_close.png", 100, 80, [&](Ref*) { ++presses; });
+    MenuItem* item =
+        UtilitiesObject::createMenuItemSprite("btn_close.png", 100, 80, [&](Ref*) { ++presses; });
     EXPECT_EQ(item->getContentSize(), Size(100, 80));
     auto* normal = static_cast<Sprite*>(item->getNormalImage());
     auto* selected = static_cast<Sprite*>(item->getSelectedImage());

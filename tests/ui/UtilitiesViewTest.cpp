@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
-#include "engine/DeviceLanguage.h"
 #include "ui/UtilitiesView.h"
 
 using namespace engine;
@@ -32,11 +32,12 @@ TEST_P(Metrics, DesignLengthsScaleByTheNarrowerRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Metrics,
-                         ::testing::Values(WindowCase{1280, 1920, 900, false},       // 2:3: both rules agree
-                                           WindowCase{1280, 2560, 900, true},        // tall: width rules
-                                           WindowCase{1536, 2048, 960, false},       // 3:4: height limits
-                                           WindowCase{540, 960, 379.6875f, true},    // 9:16 phone
-                                           WindowCase{1280, 1707, 800.15625f, false}));  // nearly 3:4: the height limits
+                         ::testing::Values(WindowCase{1280, 1920, 900, false},     // 2:3: both rules agree
+                                           WindowCase{1280, 2560, 900, true},      // tall: width rules
+                                           WindowCase{1536, 2048, 960, false},     // 3:4: height limits
+                                           WindowCase{540, 960, 379.6875f, true},  // 9:16 phone
+                                           WindowCase{1280, 1707, 800.15625f,
+                                                      false}));  // nearly 3:4: the height limits
 
 TEST(Fonts, FollowTheDeviceLanguage) {
     struct Case {
@@ -60,7 +61,7 @@ TEST(TimeText, ThreeDecimalsAndABlank) {
 }
 
 class Presets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(driver.createView());
         scene = Scene::create();

@@ -16,7 +16,7 @@ constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255,
 constexpr Vec2 kCentre{270, 480};
 
 class ButtonTest : public WidgetFixture {
-protected:
+  protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         makeSolidImage("normal.png", 100, 100, kRed);
@@ -222,7 +222,7 @@ TEST_F(ButtonTest, AButtonUnderAHiddenAncestorTakesNoTouch) {
 }
 
 class NineSlice : public WidgetFixture {
-protected:
+  protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         // 30 x 30: red 10 x 10 corners, green edges, blue middle.

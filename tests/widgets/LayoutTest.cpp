@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class LayoutTest : public WidgetFixture {
-protected:
+  protected:
     /// A 100 x 100 container at (100, 100).
     Layout* addLayout() {
         Layout* layout = Layout::create({100, 100});

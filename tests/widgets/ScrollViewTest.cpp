@@ -22,7 +22,7 @@ constexpr float kTop = kViewSize.height - kContentHeight;  // inner container's 
 constexpr Vec2 kInside{200, 250};
 
 class ScrollViewTest : public WidgetFixture {
-protected:
+  protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         view = ScrollView::create();

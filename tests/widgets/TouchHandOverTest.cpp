@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class HandOver : public WidgetFixture {
-protected:
+  protected:
     /// Attaches a listener to `node` that claims every touch and logs its events under `name`.
     EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool swallow,
                                        bool first = false) {

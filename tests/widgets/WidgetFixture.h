@@ -21,7 +21,7 @@
 
 /// One drawn frame's pixels, addressed in window units (y up).
 class Frame {
-public:
+  public:
     Frame(int width, int height, float pixelsPerUnit, std::vector<uint8_t> rgba)
         : width_(width), height_(height), ppu_(pixelsPerUnit), rgba_(std::move(rgba)) {}
     /// The colour at a window point.
@@ -32,7 +32,7 @@ public:
         return {p[0], p[1], p[2], p[3]};
     }
 
-private:
+  private:
     int width_, height_;
     float ppu_;
     std::vector<uint8_t> rgba_;
@@ -51,7 +51,7 @@ inline std::string colourName(engine::Color4B c) {
 }
 
 class WidgetFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(driver.createView());
         scene = engine::Scene::create();
