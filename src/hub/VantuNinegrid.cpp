@@ -42,7 +42,8 @@ constexpr float kEaseRate = 2;
 constexpr uint8_t kLabelOpacity = 192;
 constexpr uint8_t kHighlightOpacity = 128;
 constexpr float kClearDelay = 0.2f;
-// The dragged number floats this many cell edges per block row above the finger, so the finger never hides it.
+// The dragged number floats this many cell edges per block row above the finger, so the finger never hides
+// it.
 constexpr float kDragLift = 0.444f;
 
 VantuNinegrid* gShared = nullptr;
@@ -52,8 +53,9 @@ FiniteTimeAction* eased(ActionInterval* action) {
 }
 
 Label* numberLabel(int number, float box, float fontSize) {
-    Label* label = Label::createWithTTF(number > 0 ? std::to_string(number) : "", UtilitiesView::getNumberFont(),
-                                        fontSize, {box, box}, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    Label* label =
+        Label::createWithTTF(number > 0 ? std::to_string(number) : "", UtilitiesView::getNumberFont(),
+                             fontSize, {box, box}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     label->setTextColor(Color4B(255, 255, 255, 255));
     return label;
 }
@@ -114,7 +116,8 @@ void VantuNinegrid::registerListeners() {
     touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    // A cancelled touch was not a deliberate drop: the number goes back to its button.
+    touches->onTouchCancelled = [this](Touch*, Event*) { cancelDrag(); };
     dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
@@ -219,17 +222,19 @@ void VantuNinegrid::addGridLines() {
         float x = gridLeft_ + cell_ * i;
         bool isBold = i % puzzle_.blockWidth() == 0;
         (isBold ? bold : thin)
-            ->drawSegment({x, bottom}, {x, bottom + gridEdge_}, isBold ? 1.5f : 0.5f,
-                          Color4F(isBold ? UtilitiesColor::vantu_line_bold() : UtilitiesColor::vantu_line_normal(),
-                                  1.f));
+            ->drawSegment(
+                {x, bottom}, {x, bottom + gridEdge_}, isBold ? 1.5f : 0.5f,
+                Color4F(isBold ? UtilitiesColor::vantu_line_bold() : UtilitiesColor::vantu_line_normal(),
+                        1.f));
     }
     for (int i = 0; i <= n; ++i) {
         float y = gridCenterY_ + cell_ * (i - n / 2.f);
         bool isBold = i % puzzle_.blockHeight() == 0;
         (isBold ? bold : thin)
-            ->drawSegment({gridLeft_, y}, {gridLeft_ + gridEdge_, y}, isBold ? 1.5f : 0.5f,
-                          Color4F(isBold ? UtilitiesColor::vantu_line_bold() : UtilitiesColor::vantu_line_normal(),
-                                  1.f));
+            ->drawSegment(
+                {gridLeft_, y}, {gridLeft_ + gridEdge_, y}, isBold ? 1.5f : 0.5f,
+                Color4F(isBold ? UtilitiesColor::vantu_line_bold() : UtilitiesColor::vantu_line_normal(),
+                        1.f));
     }
     addChild(thin, kZThinLine);
     addChild(bold, kZBoldLine);
@@ -310,10 +315,10 @@ bool VantuNinegrid::onTouchBegan(Touch* touch, Event*) {
     floating_->setVisible(false);
     floating_->setPosition(dragPoint(touchStart_));
     addChild(floating_, kZFloating);
-    floating_->runAction(Sequence::create(
-        Show::create(),
-        Spawn::create(eased(ScaleTo::create(kStep, 1.05f)), eased(MoveTo::create(kStep, dragPoint(touchStart_)))),
-        eased(ScaleTo::create(kStep, 1.f))));
+    floating_->runAction(Sequence::create(Show::create(),
+                                          Spawn::create(eased(ScaleTo::create(kStep, 1.05f)),
+                                                        eased(MoveTo::create(kStep, dragPoint(touchStart_)))),
+                                          eased(ScaleTo::create(kStep, 1.f))));
 
     highlight_->setPosition(touchStart_);
     highlight_->setOpacity(0);
@@ -336,10 +341,9 @@ void VantuNinegrid::showHighlight(Cell cell) {
     highlight_->stopAllActions();
     highlight_->setVisible(true);
     Color3B tint = isGiven(cell) ? UtilitiesColor::vantu_red() : UtilitiesColor::vantu_green();
-    highlight_->runAction(Spawn::create(eased(ScaleTo::create(kStep, 1.f)),
-                                        eased(FadeTo::create(kStep, kHighlightOpacity)),
-                                        eased(MoveTo::create(kStep, cellCenter(cell))),
-                                        eased(TintTo::create(kStep, tint))));
+    highlight_->runAction(
+        Spawn::create(eased(ScaleTo::create(kStep, 1.f)), eased(FadeTo::create(kStep, kHighlightOpacity)),
+                      eased(MoveTo::create(kStep, cellCenter(cell))), eased(TintTo::create(kStep, tint))));
 }
 
 void VantuNinegrid::onTouchEnded(Touch*, Event*) {
@@ -353,6 +357,14 @@ void VantuNinegrid::onTouchEnded(Touch*, Event*) {
         return;
     }
     placeNumber(cell);
+}
+
+void VantuNinegrid::cancelDrag() {
+    if (status_ != kDragging) return;
+    status_ = kReady;
+    target_ = {};
+    highlight_->setVisible(false);
+    returnFloatingNumber();
 }
 
 void VantuNinegrid::sendFloatingNumber(Vec2 to, float scale) {

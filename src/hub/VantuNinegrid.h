@@ -90,6 +90,7 @@ class VantuNinegrid : public engine::Layer {
     bool isGiven(Cell cell) const;
     void showHighlight(Cell cell);
     void returnFloatingNumber();
+    void cancelDrag();
     void placeNumber(Cell cell);
     void clearErrorMark();
     void checkFullGrid();

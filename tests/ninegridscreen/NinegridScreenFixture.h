@@ -52,7 +52,8 @@ class NinegridScreenFixture : public HubScreenFixture {
             ys.push_back(engine::HeadlessDriver::info(cell).worldCenter.y);
         }
         std::vector<float> columns = distinct(xs), rows = distinct(ys);
-        if (static_cast<int>(columns.size()) != board.n || static_cast<int>(rows.size()) != board.n) return {};
+        if (static_cast<int>(columns.size()) != board.n || static_cast<int>(rows.size()) != board.n)
+            return {};
         board.cellEdge = columns[1] - columns[0];
         board.centers.assign(board.n, std::vector<engine::Vec2>(board.n));
         board.numbers.assign(board.n, std::vector<int>(board.n, 0));
@@ -106,7 +107,9 @@ class NinegridScreenFixture : public HubScreenFixture {
         driver->touchUp(finger);
         driver->step();
     }
-    void dragTo(const Board& board, int number, Place place) { drag(board, number, board.centers[place.row][place.column]); }
+    void dragTo(const Board& board, int number, Place place) {
+        drag(board, number, board.centers[place.row][place.column]);
+    }
 
     static engine::Color3B colorOf(const VantuNinegrid* game, Place place) {
         return game->cellLabel(place.row, place.column)->getColor();

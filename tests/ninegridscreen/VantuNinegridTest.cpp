@@ -2,6 +2,7 @@
 // the repeated drops, the wrong full grid and its repair, the stars, the layout and the back key.
 
 #include "NinegridScreenFixture.h"
+#include "engine/EventDispatcher.h"
 #include "menus/MainMenu.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
@@ -15,7 +16,8 @@ class VantuNinegridTest : public NinegridScreenFixture {
   protected:
     /// Stores three plays so that the large grid can be drawn.
     static void storeThreePlays() {
-        for (long i = 1; i <= 3; ++i) VantuUtilities::recordVantuPlay(101, 3, UtilitiesFunc::getNowSecond() - i * 100);
+        for (long i = 1; i <= 3; ++i)
+            VantuUtilities::recordVantuPlay(101, 3, UtilitiesFunc::getNowSecond() - i * 100);
     }
 };
 
@@ -105,8 +107,18 @@ TEST_F(VantuNinegridTest, RefusedDropsCountNothingAndARepeatedDropReplacesTheNum
     EXPECT_EQ(game->dropCount(), 0);
     EXPECT_EQ(readBoard().numbers, board.numbers);
 
-    // A player cell takes a second drop, which counts and replaces the first number.
+    // A cancelled touch over an empty cell places nothing.
     Place p = empty.front();
+    driver->touchDown(board.buttons.at(2));
+    driver->touchMove(board.centers[p.row][p.column] - engine::Vec2(0, board.cellEdge));
+    driver->step();
+    engine::Director::getInstance()->getEventDispatcher().cancelActiveTouch();
+    driver->step();
+    EXPECT_EQ(game->status(), Status::kReady);
+    EXPECT_EQ(game->dropCount(), 0);
+    EXPECT_EQ(readBoard().numbers, board.numbers);
+
+    // A player cell takes a second drop, which counts and replaces the first number.
     driver->touchDown(board.buttons.at(3));
     driver->touchMove(board.centers[p.row][p.column] - engine::Vec2(0, board.cellEdge));
     driver->stepSeconds(0.2f);
@@ -147,7 +159,8 @@ TEST_F(VantuNinegridTest, AFullWrongGridMarksExactlyTheWrongCellsUntilItIsRepair
     EXPECT_TRUE(game->isErrorShown());
     EXPECT_EQ(colorOf(game, first), UtilitiesColor::vantu_text_base());
     EXPECT_EQ(colorOf(game, second), UtilitiesColor::error());
-    for (size_t i = 2; i < empty.size(); ++i) EXPECT_EQ(colorOf(game, empty[i]), UtilitiesColor::vantu_text_base());
+    for (size_t i = 2; i < empty.size(); ++i)
+        EXPECT_EQ(colorOf(game, empty[i]), UtilitiesColor::vantu_text_base());
 
     dragTo(board, right(second), second);
     EXPECT_FALSE(game->isErrorShown());
@@ -168,9 +181,20 @@ TEST_F(VantuNinegridTest, StarsFollowTheNeedlessDrops) {
     };
     const Case cases[] = {
         // 4 x 4, 8 empty: bounds 4, 3, 1.
-        {8, 8, 4, 5}, {9, 8, 4, 4}, {10, 8, 4, 3}, {11, 8, 4, 3}, {12, 8, 4, 2}, {13, 8, 4, 1}, {30, 8, 4, 1},
+        {8, 8, 4, 5},
+        {9, 8, 4, 4},
+        {10, 8, 4, 3},
+        {11, 8, 4, 3},
+        {12, 8, 4, 2},
+        {13, 8, 4, 1},
+        {30, 8, 4, 1},
         // 6 x 6, 15 empty: bounds 8, 5, 3.
-        {15, 15, 6, 5}, {18, 15, 6, 4}, {19, 15, 6, 3}, {20, 15, 6, 3}, {21, 15, 6, 2}, {23, 15, 6, 2},
+        {15, 15, 6, 5},
+        {18, 15, 6, 4},
+        {19, 15, 6, 3},
+        {20, 15, 6, 3},
+        {21, 15, 6, 2},
+        {23, 15, 6, 2},
         {24, 15, 6, 1},
     };
     for (const Case& c : cases)
@@ -193,9 +217,10 @@ TEST_F(VantuNinegridTest, TheGridSitsBetweenTheButtonRowAndTheTitleBar) {
         EXPECT_LT(board.buttons[i].y, board.centers[0][0].y - board.cellEdge / 2);
     }
     auto row = engine::HeadlessDriver::info(driver->findByName("ninegridButtons")).worldBounds;
-    float titleBottom =
-        engine::Director::getInstance()->getVisibleSize().height - UtilitiesView::iPhoneX_top_height() -
-        (UtilitiesView::isPhoneScale() ? UtilitiesView::gameTitleHeight() : UtilitiesView::gameVantuPadTitleHeight());
+    float titleBottom = engine::Director::getInstance()->getVisibleSize().height -
+                        UtilitiesView::iPhoneX_top_height() -
+                        (UtilitiesView::isPhoneScale() ? UtilitiesView::gameTitleHeight()
+                                                       : UtilitiesView::gameVantuPadTitleHeight());
     EXPECT_NEAR((board.centers[0][0].y + board.centers[3][0].y) / 2, (row.maxY() + titleBottom) / 2, 0.5f);
 }
 
@@ -215,7 +240,8 @@ TEST_F(VantuNinegridTest, TouchesDuringTheFadeAreIgnored) {
     EXPECT_EQ(game->status(), Status::kReady);
 }
 
-class VantuNinegridBackKeyTest : public VantuNinegridTest, public ::testing::WithParamInterface<engine::KeyCode> {};
+class VantuNinegridBackKeyTest : public VantuNinegridTest,
+                                 public ::testing::WithParamInterface<engine::KeyCode> {};
 
 TEST_P(VantuNinegridBackKeyTest, ReturnsToTheMainMenu) {
     ASSERT_NE(open(), nullptr);
@@ -226,6 +252,9 @@ TEST_P(VantuNinegridBackKeyTest, ReturnsToTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackAndBackspace, VantuNinegridBackKeyTest,
-                         ::testing::Values(engine::KeyCode::Back, engine::KeyCode::Backspace));
+                         ::testing::Values(engine::KeyCode::Back, engine::KeyCode::Backspace),
+                         [](const auto& info) {
+                             return info.param == engine::KeyCode::Back ? "Back" : "Backspace";
+                         });
 
 }  // namespace
