@@ -2,6 +2,7 @@
 // out/screenshots/ninegrid_<what>_<lang>.png in the source tree.
 
 #include "NinegridScreenFixture.h"
+#include "ui/UtilitiesFunc.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ TEST_P(NinegridScreenshots, DISABLED_ADragAWrongFullGridAndTheResult) {
     driver->stepSeconds(6.f);
     ASSERT_TRUE(game->resultLayer()->isGameOver());
     ASSERT_TRUE(driver->writePng(shot("result")));
+}
+
+TEST_P(NinegridScreenshots, DISABLED_TheLargeGrid) {
+    long now = UtilitiesFunc::getNowSecond();
+    for (long i = 1; i <= 3; ++i) VantuUtilities::recordVantuPlay(101, 4, now - 100 * i);
+    ASSERT_NE(openWithGrid(6), nullptr);
+    ASSERT_TRUE(driver->writePng(shot("large")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NinegridScreenshots, ::testing::Values("en", "ja"));
