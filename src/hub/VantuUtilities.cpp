@@ -5,6 +5,7 @@
 #include "app/LocalizedString.h"
 #include "app/SaveData.h"
 #include "app/SaveKeys.h"
+#include "app/ScreenCatalog.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {
@@ -262,7 +263,11 @@ void VantuUtilities::saveTodayVantuGame() {
 }
 
 void VantuUtilities::gotoVantuGame(int tag) {
-    // VantuNinegrid, VantuLatchbox, VantuSumtile and VantuGapstep open here through ScreenCatalog once their
-    // screens are built; the catalogue has no hub screen yet, so every tag, -1 included, opens nothing.
-    (void)tag;
+    switch (tag) {
+        case kStageNinegrid:
+            ScreenCatalog::open(ScreenId::VantuNinegrid);
+            break;
+        default:
+            break;  // -1, the store-only titles and puzzles not in this build open nothing
+    }
 }

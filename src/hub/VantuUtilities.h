@@ -91,8 +91,8 @@ class VantuUtilities {
     /// Draws the featured puzzle among the stage tags in the draw and stores it (or -1) under
     /// "UDKEY_VANTU_CURRENT_STAGE".
     static void saveTodayVantuGame();
-    /// Opens the puzzle of a stage tag; any other tag does nothing. The four puzzle screens are not in this
-    /// build yet, so for now no tag opens a screen.
+    /// Opens the puzzle of a stage tag with the screen fade; any other tag, or a puzzle not in this build, does
+    /// nothing.
     static void gotoVantuGame(int tag);
 
     /// Most finished plays the hub table keeps per stage.

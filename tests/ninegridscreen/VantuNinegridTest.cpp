@@ -258,3 +258,20 @@ INSTANTIATE_TEST_SUITE_P(BackAndBackspace, VantuNinegridBackKeyTest,
                          });
 
 }  // namespace
+
+namespace {
+
+class HubOpensPuzzles : public NinegridScreenFixture {};
+
+// The hub opens a stage's puzzle by its tag; tags without a puzzle in this build open nothing.
+TEST_F(HubOpensPuzzles, TheNumberPlaceStageOpensItsScreen) {
+    VantuUtilities::gotoVantuGame(-1);
+    engine::Scene* before = engine::Director::getInstance()->getRunningScene();
+    driver->stepSeconds(engine::Director::kTransitionSeconds + 0.05f);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), before);
+    VantuUtilities::gotoVantuGame(VantuUtilities::kStageNinegrid);
+    driver->stepSeconds(engine::Director::kTransitionSeconds + 0.05f);
+    EXPECT_NE(VantuNinegrid::sharedScene(), nullptr);
+}
+
+}  // namespace
