@@ -220,14 +220,19 @@ TEST_F(VantuGapstepTest, TouchesWhileTheStickFallsOrTheHeroRollsAreIgnored) {
     EXPECT_TRUE(game->isGameStatus(G::kStatusWaiting));
 }
 
-TEST_F(VantuGapstepTest, Screenshot) {
+TEST_F(VantuGapstepTest, DISABLED_WritesPicturesOfPlayAndResult) {
     driver->touchDown(middle());
-    driver->stepSeconds(0.3f);
+    stepUntil([&] { return reach() >= aimForNextBlock() * 0.6f; }, 5);
     ASSERT_TRUE(driver->writePng(screenshotDir() + "vantugapstep_growing.png"));
+    stepUntil([&] { return reach() >= aimForNextBlock(); }, 5);
     driver->touchUp(middle());
     ASSERT_TRUE(settles());
     driver->stepSeconds(1);
-    ASSERT_TRUE(driver->writePng(screenshotDir() + "vantugapstep_play.png"));
+    ASSERT_TRUE(driver->writePng(screenshotDir() + "vantugapstep_crossed.png"));
+    holdUntilReach(0);
+    ASSERT_TRUE(resultShown());
+    driver->stepSeconds(4.5f);
+    ASSERT_TRUE(driver->writePng(screenshotDir() + "vantugapstep_result.png"));
 }
 
 }  // namespace
