@@ -229,8 +229,8 @@ void VantuGapstep::releaseStick() {
     float seconds = std::max(kFallSlowest - crossings_ * step, kFallFastest);
     Sprite* stick = currentStick();
     if (!stick) return;
-    stick->runAction(Sequence::create(RotateTo::create(seconds, 90),
-                                      CallFunc::create([this] { doneStickRotate(); })));
+    stick->runAction(
+        Sequence::create(RotateTo::create(seconds, 90), CallFunc::create([this] { doneStickRotate(); })));
 }
 
 void VantuGapstep::doneStickRotate() {
@@ -367,8 +367,9 @@ void VantuGapstep::endPlayAfter(float seconds) {
 
 void VantuGapstep::doneHeroOver() {
     if (hero_) {
-        hero_->runAction(Sequence::create(EaseIn::create(FadeTo::create(kHeroFadeSeconds, 0), 2), Hide::create(),
-                                          CallFunc::create([this] { hero_ = nullptr; }), RemoveSelf::create(true)));
+        hero_->runAction(Sequence::create(EaseIn::create(FadeTo::create(kHeroFadeSeconds, 0), 2),
+                                          Hide::create(), CallFunc::create([this] { hero_ = nullptr; }),
+                                          RemoveSelf::create(true)));
     }
     status_ = kStatusOver;
     if (VantuResult* result = resultLayer()) {

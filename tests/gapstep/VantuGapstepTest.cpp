@@ -85,12 +85,35 @@ class VantuGapstepTest : public HubScreenFixture {
     float aimForNextBlock() const { return game->gapWidth() + game->nextGroundWidth() / 2; }
     /// Waits until the stick has fallen and the hero has finished whatever followed.
     bool settles() {
-        return stepUntil([&] { return game->isGameStatus(G::kStatusWaiting) || game->isGameStatus(G::kStatusOver); },
-                         10);
+        return stepUntil(
+            [&] { return game->isGameStatus(G::kStatusWaiting) || game->isGameStatus(G::kStatusOver); }, 10);
     }
     /// Waits for the result view's slide-in.
     bool resultShown() {
         return stepUntil([&] { return game->resultLayer()->isGameOver(); }, 10);
+    }
+
+    /// Plays all twenty crossings as a careful player, checking each block reached.
+    void crossAllGaps() {
+        for (int crossing = 1; crossing <= G::kCrossingsToFinish; ++crossing) {
+            SCOPED_TRACE(crossing);
+            holdUntilReach(aimForNextBlock());
+            ASSERT_TRUE(settles());
+            ASSERT_EQ(game->outcome(),
+                      crossing == G::kCrossingsToFinish ? G::kOutcomeAllCrossed : G::kOutcomeSpanned);
+            ASSERT_EQ(game->crossings(), crossing);
+            if (crossing == G::kCrossingsToFinish) break;
+            EXPECT_EQ(textOf(driver->findByName("vantuIndex")), std::to_string(crossing) + " / 20");
+            // The block reached has scrolled to the left edge and the hero stands on it, not in a gap.
+            auto* current = driver->findByTag(G::getGroundObjTag(crossing));
+            ASSERT_NE(current, nullptr);
+            EXPECT_NEAR(engine::HeadlessDriver::info(current).worldBounds.minX(), 0, 0.5f);
+            EXPECT_EQ(driver->findByTag(G::getGroundObjTag(crossing - 1)), nullptr);
+            EXPECT_EQ(driver->findByTag(G::getStickObjTag(crossing - 1)), nullptr);
+            EXPECT_FLOAT_EQ(game->stickLength(), stick);
+            driver->stepSeconds(0.5f);
+            EXPECT_GT(game->hero()->getPositionY(), half);
+        }
     }
 
     G* game = nullptr;
@@ -128,24 +151,8 @@ TEST_F(VantuGapstepTest, StartsWithTwoBlocksTheHeroOnTheFirstAndAnEmptyProgress)
 }
 
 TEST_F(VantuGapstepTest, APlayerWhoLetsGoAtTheRightLengthCrossesAllTwentyGapsForFiveStars) {
-    for (int crossing = 1; crossing <= G::kCrossingsToFinish; ++crossing) {
-        SCOPED_TRACE(crossing);
-        holdUntilReach(aimForNextBlock());
-        ASSERT_TRUE(settles());
-        ASSERT_EQ(game->outcome(), crossing == G::kCrossingsToFinish ? G::kOutcomeAllCrossed : G::kOutcomeSpanned);
-        ASSERT_EQ(game->crossings(), crossing);
-        if (crossing == G::kCrossingsToFinish) break;
-        EXPECT_EQ(textOf(driver->findByName("vantuIndex")), std::to_string(crossing) + " / 20");
-        // The block reached has scrolled to the left edge and the hero stands on it, not in a gap.
-        auto* current = driver->findByTag(G::getGroundObjTag(crossing));
-        ASSERT_NE(current, nullptr);
-        EXPECT_NEAR(engine::HeadlessDriver::info(current).worldBounds.minX(), 0, 0.5f);
-        EXPECT_EQ(driver->findByTag(G::getGroundObjTag(crossing - 1)), nullptr);
-        EXPECT_EQ(driver->findByTag(G::getStickObjTag(crossing - 1)), nullptr);
-        EXPECT_FLOAT_EQ(game->stickLength(), stick);
-        driver->stepSeconds(0.5f);
-        EXPECT_GT(game->hero()->getPositionY(), half);
-    }
+    crossAllGaps();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(resultShown());
     EXPECT_TRUE(game->isGameStatus(G::kStatusOver));
     EXPECT_EQ(game->resultLayer()->stars(), 5);
@@ -153,6 +160,44 @@ TEST_F(VantuGapstepTest, APlayerWhoLetsGoAtTheRightLengthCrossesAllTwentyGapsFor
     auto plays = VantuUtilities::loadVantuPlays(VantuUtilities::kStageGapstep);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].star, 5);
+}
+
+// A wider, tablet-shaped view: other gaps, other block sizes, the same crossings.
+class VantuGapstepTabletTest : public VantuGapstepTest {
+  protected:
+    engine::Size viewSize() const override { return {768, 1024}; }
+};
+
+TEST_F(VantuGapstepTabletTest, TheCarefulPlayerCrossesAllTwentyGapsHereToo) {
+    crossAllGaps();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(resultShown());
+    EXPECT_EQ(game->resultLayer()->stars(), 5);
+}
+
+TEST_F(VantuGapstepTest, TheBackKeyDoesNotLeaveTheGame) {
+    auto* scene = engine::Director::getInstance()->getRunningScene();
+    driver->pressKey(engine::KeyCode::Back);
+    driver->stepSeconds(1);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_EQ(G::sharedScene(), game);
+}
+
+TEST_F(VantuGapstepTest, AStuckHeroIsPushedUpAndThePlayEndsAfterAboutThreeSeconds) {
+    holdUntilReach(game->gapWidth() - 0.75f * hero);
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusEnding); }, 3));
+    EXPECT_EQ(game->outcome(), G::kOutcomeStuck);
+    float highest = 0;
+    float waited = 0;
+    while (!game->isGameStatus(G::kStatusOver) && waited < 5) {
+        highest = std::max(highest, game->hero()->getPositionY());
+        driver->step();
+        waited += engine::HeadlessDriver::kFrame;
+    }
+    EXPECT_NEAR(waited, 3.09f, 0.05f);
+    // The pushes lift it clear of the block tops it is wedged between.
+    EXPECT_GT(highest, half + hero / 2);
+    EXPECT_EQ(game->crossings(), 0);
 }
 
 TEST_F(VantuGapstepTest, AStickTooShortOrTooLongEndsThePlayWithOneStarRecorded) {
