@@ -140,12 +140,16 @@ void VantuGapstep::onEnterTransitionDidFinish() {
     status_ = kStatusWaiting;
 }
 
+float VantuGapstep::widthOf(const Sprite* block) const {
+    return block->getContentSize().width * block->getScaleX();
+}
+
 float VantuGapstep::rightEdgeOf(const Sprite* block) const {
-    return block->getPositionX() + block->getContentSize().width * block->getScaleX() / 2;
+    return block->getPositionX() + widthOf(block) / 2;
 }
 
 float VantuGapstep::leftEdgeOf(const Sprite* block) const {
-    return block->getPositionX() - block->getContentSize().width * block->getScaleX() / 2;
+    return block->getPositionX() - widthOf(block) / 2;
 }
 
 void VantuGapstep::createGround(int index) {
@@ -328,7 +332,7 @@ void VantuGapstep::setNextGroundAnime() {
     for (Sprite* block : blocks_) block->runAction(MoveBy::create(kScrollSeconds, {-shift, 0}));
     for (Sprite* stick : sticks_) stick->runAction(MoveBy::create(kScrollSeconds, {-shift, 0}));
     sticks_.front()->runAction(FadeTo::create(kScrollSeconds, 0));
-    float standX = blocks_[1]->getContentSize().width - stickWidth_ - heroSize_ / 2;
+    float standX = widthOf(blocks_[1]) - stickWidth_ - heroSize_ / 2;
     glideHero(standX, hero_->getRotation(), kScrollSeconds, &VantuGapstep::readyHeroJumpAnime);
 }
 

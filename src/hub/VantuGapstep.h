@@ -109,6 +109,7 @@ class VantuGapstep : public engine::Layer {
     void createGround(int index);
     void createStick(int index, float rightEdge);
     void createHero();
+    float widthOf(const engine::Sprite* block) const;
     float rightEdgeOf(const engine::Sprite* block) const;
     float leftEdgeOf(const engine::Sprite* block) const;
     engine::Sprite* currentStick() const;

@@ -107,7 +107,9 @@ class VantuGapstepTest : public HubScreenFixture {
             // The block reached has scrolled to the left edge and the hero stands on it, not in a gap.
             auto* current = driver->findByTag(G::getGroundObjTag(crossing));
             ASSERT_NE(current, nullptr);
-            EXPECT_NEAR(engine::HeadlessDriver::info(current).worldBounds.minX(), 0, 0.5f);
+            auto reached = engine::HeadlessDriver::info(current).worldBounds;
+            EXPECT_NEAR(reached.minX(), 0, 0.5f);
+            EXPECT_NEAR(game->hero()->getPositionX(), reached.maxX() - stick - hero / 2, 1.5f);
             EXPECT_EQ(driver->findByTag(G::getGroundObjTag(crossing - 1)), nullptr);
             EXPECT_EQ(driver->findByTag(G::getStickObjTag(crossing - 1)), nullptr);
             EXPECT_FLOAT_EQ(game->stickLength(), stick);
@@ -183,21 +185,25 @@ TEST_F(VantuGapstepTest, TheBackKeyDoesNotLeaveTheGame) {
     EXPECT_EQ(G::sharedScene(), game);
 }
 
-TEST_F(VantuGapstepTest, AStuckHeroIsPushedUpAndThePlayEndsAfterAboutThreeSeconds) {
+TEST_F(VantuGapstepTest, AStuckHeroStaysWedgedAtTheGapAndThePlayEndsAfterAboutThreeSeconds) {
+    float gapLeft = game->hero()->getPositionX() + hero / 2 + stick;
+    float gapRight = gapLeft + game->gapWidth();
     holdUntilReach(game->gapWidth() - 0.75f * hero);
     ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusEnding); }, 3));
     EXPECT_EQ(game->outcome(), G::kOutcomeStuck);
-    float highest = 0;
-    float waited = 0;
+    float lowest = 1e9f, waited = 0;
     while (!game->isGameStatus(G::kStatusOver) && waited < 5) {
-        highest = std::max(highest, game->hero()->getPositionY());
+        lowest = std::min(lowest, game->hero()->getPositionY());
+        EXPECT_GT(game->hero()->getPositionX(), gapLeft);
+        EXPECT_LT(game->hero()->getPositionX(), gapRight);
         driver->step();
         waited += engine::HeadlessDriver::kFrame;
     }
     EXPECT_NEAR(waited, 3.09f, 0.05f);
-    // The pushes lift it clear of the block tops it is wedged between.
-    EXPECT_GT(highest, half + hero / 2);
+    EXPECT_GT(lowest, half - hero / 2);
     EXPECT_EQ(game->crossings(), 0);
+    ASSERT_TRUE(resultShown());
+    EXPECT_EQ(game->resultLayer()->stars(), 1);
 }
 
 TEST_F(VantuGapstepTest, AStickTooShortOrTooLongEndsThePlayWithOneStarRecorded) {
