@@ -1,7 +1,6 @@
 #include "hub/VantuGapstep.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"

@@ -2,7 +2,7 @@
 // length crosses every gap; too short, too long and nearly long enough sticks; the stars, the result layer
 // and the play recorded in score.db.
 
-#include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "../hubscreens/HubScreenFixture.h"
