@@ -12,6 +12,7 @@
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 #include "hub/VantuCheck.h"
+#include "hub/VantuGapstep.h"
 #include "hub/VantuNinegrid.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainHelp.h"
@@ -42,6 +43,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
     Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
     Entry{ScreenId::VantuNinegrid, "ninegrid", &VantuNinegrid::createScene},
+    Entry{ScreenId::VantuGapstep, "vantugapstep", &VantuGapstep::createScene},
 };
 
 const Entry* find(ScreenId id) {

@@ -267,6 +267,9 @@ void VantuUtilities::gotoVantuGame(int tag) {
         case kStageNinegrid:
             ScreenCatalog::open(ScreenId::VantuNinegrid);
             break;
+        case kStageGapstep:
+            ScreenCatalog::open(ScreenId::VantuGapstep);
+            break;
         default:
             break;  // -1, the store-only titles and puzzles not in this build open nothing
     }
