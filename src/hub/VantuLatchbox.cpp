@@ -129,12 +129,14 @@ void VantuLatchbox::addUndoRedo() {
     float y = UtilitiesView::iPhoneX_bottom_height() + UtilitiesView::bannerAdHeight(true) +
               (kButtonGap + kButtonH / 2) * s_;
     float offset = (kButtonW + kButtonGap) / 2 * s_;
-    MenuItem* prev = UtilitiesObject::createMenuItemSprite("vantu_prev_button.png", kButtonW * s_, kButtonH * s_,
-                                                           [this](Ref* sender) { menuButtonPrevCallback(sender); });
+    MenuItem* prev =
+        UtilitiesObject::createMenuItemSprite("vantu_prev_button.png", kButtonW * s_, kButtonH * s_,
+                                              [this](Ref* sender) { menuButtonPrevCallback(sender); });
     prev->setPosition(size_.width / 2 - offset, y);
     prev->setName("latchboxPrev");
-    MenuItem* next = UtilitiesObject::createMenuItemSprite("vantu_next_button.png", kButtonW * s_, kButtonH * s_,
-                                                           [this](Ref* sender) { menuButtonNextCallback(sender); });
+    MenuItem* next =
+        UtilitiesObject::createMenuItemSprite("vantu_next_button.png", kButtonW * s_, kButtonH * s_,
+                                              [this](Ref* sender) { menuButtonNextCallback(sender); });
     next->setPosition(size_.width / 2 + offset, y);
     next->setName("latchboxNext");
     addChild(Menu::createWithItems({prev, next}), kZButtons);
@@ -149,7 +151,8 @@ void VantuLatchbox::addTile(int row, int column) {
     float panel = (side_ * kTile + (side_ - 1) * kGap) * s_;
     float left = (size_.width - panel) / 2;
     float band = UtilitiesView::bannerAdHeight(true);
-    float margin = (size_.height - panel - band - UtilitiesView::gameTitleHeight() - (kButtonH + kGap) * s_) / 2;
+    float margin =
+        (size_.height - panel - band - UtilitiesView::gameTitleHeight() - (kButtonH + kGap) * s_) / 2;
     Vec2 at{left + (kTile * (column + 0.5f) + kGap * column) * s_,
             band + (kButtonH + kGap) * s_ + margin + (kTile * (row + 0.5f) + kGap * row) * s_};
     int p = row * side_ + column;
@@ -258,7 +261,8 @@ void VantuLatchbox::flashMask(Sprite* mask) {
     mask->stopAllActions();
     mask->setColor(Color3B::WHITE);
     mask->setScale(1);
-    mask->runAction(Sequence::create(FadeTo::create(kFlashSeconds, kFlashOpacity), FadeTo::create(kFlashSeconds, 0)));
+    mask->runAction(
+        Sequence::create(FadeTo::create(kFlashSeconds, kFlashOpacity), FadeTo::create(kFlashSeconds, 0)));
 }
 
 void VantuLatchbox::setMaskOkAnime(int position) {
@@ -346,9 +350,11 @@ void VantuLatchbox::setClearAnime() {
         Sprite* colour = tiles_[p].colour;
         float delay = kOpenStep * (2 - static_cast<float>(p) / cells);
         auto* shrink = EaseOut::create(
-            Spawn::create(ScaleTo::create(kOpenSeconds, kOpenScale), FadeTo::create(kOpenSeconds, 0)), kEaseRate);
+            Spawn::create(ScaleTo::create(kOpenSeconds, kOpenScale), FadeTo::create(kOpenSeconds, 0)),
+            kEaseRate);
         colour->runAction(Sequence::create(DelayTime::create(delay),
-                                           CallFunc::create([this] { playSe(kSeButton); }), shrink, Hide::create()));
+                                           CallFunc::create([this] { playSe(kSeButton); }), shrink,
+                                           Hide::create()));
     }
     runAction(Sequence::create(DelayTime::create(2 * kOpenStep), CallFunc::create([this] { finishPlay(); })));
 }
