@@ -1,6 +1,5 @@
 #pragma once
-// Every screen of the game by identifier and by the name used on the command line, and the one way to open
-// one.
+// Every screen of the game by identifier and by the name used on the command line, and the one way to open one.
 
 #include <optional>
 #include <string>
@@ -12,26 +11,12 @@ class Scene;
 }
 
 /// The game's screens.
-enum class ScreenId {
-    Splash,
-    MainMenu,
-    Game01,
-    Game02,
-    Game03,
-    Game04,
-    Game05,
-    Game06,
-    Result,
-    Help,
-    Theme,
-    GetTheme,
-    VantuCheck,
-    VantuLatchbox
-};
+enum class ScreenId { Splash, MainMenu, Game01, Game02, Game03, Game04, Game05, Game06, Result, Help,
+                      Theme, GetTheme, VantuCheck, VantuLatchbox };
 
 /// Builds screens through each screen class's createScene() and opens them with the 0.25 s fade.
 class ScreenCatalog {
-  public:
+public:
     /// A new scene of the screen, or nullptr when this build has no such screen yet.
     static engine::Scene* create(ScreenId id);
     /// Replaces the running scene with a new one of the screen (the first scene runs without a fade).
@@ -40,8 +25,7 @@ class ScreenCatalog {
     static bool isAvailable(ScreenId id);
     /// The screen of exercise 1..6.
     static ScreenId game(int number);
-    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result", ...; see
-    /// availableNames()).
+    /// The screen named on the command line ("splash", "menu", "game01".."game06", "result", ...; see availableNames()).
     static std::optional<ScreenId> fromName(std::string_view name);
     /// The names of the screens this build has.
     static std::vector<std::string> availableNames();
