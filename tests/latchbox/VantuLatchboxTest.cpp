@@ -9,6 +9,7 @@
 #include "LatchboxFixture.h"
 #include "menus/MainMenu.h"
 #include "ui/UtilitiesFunc.h"
+#include "ui/UtilitiesView.h"
 
 namespace {
 
@@ -107,9 +108,8 @@ TEST_F(VantuLatchboxTest, ATapWhoseCrossHoldsAnEmptyTileIsRefusedAndOnlyFlashes)
     ASSERT_TRUE(crossHasEmpty) << "the screen shows why the tap is refused";
 
     engine::Node* widget = byPosition("latchboxWidget")[refused];
-    engine::Vec2 centre = engine::HeadlessDriver::info(widget).worldBounds.origin +
-                          engine::Vec2{engine::HeadlessDriver::info(widget).worldBounds.size.width / 2,
-                                       engine::HeadlessDriver::info(widget).worldBounds.size.height / 2};
+    engine::Rect box = engine::HeadlessDriver::info(widget).worldBounds;
+    engine::Vec2 centre{box.midX(), box.midY()};
     driver->touchDown(centre);
     driver->stepSeconds(0.1f);
     // The masks carry no tag; they are drawn in the order of their positions.
@@ -270,5 +270,48 @@ TEST_F(VantuLatchboxTest, TheSharedSceneIsTheLivePuzzle) {
     EXPECT_EQ(VantuLatchbox::sharedScene(), puzzle);
     EXPECT_EQ(puzzle->getChildByTag(VantuResult::kLayerTag), puzzle->resultLayer());
 }
+
+TEST_F(VantuLatchboxTest, BeforeTheFadeEndsThePanelIsEmptyAndTakesNoTaps) {
+    engine::Scene* scene = ScreenCatalog::create(ScreenId::VantuLatchbox);
+    ASSERT_NE(scene, nullptr);
+    auto* puzzle = dynamic_cast<VantuLatchbox*>(scene->getChildren().front());
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusNotReady);
+    engine::Node* widget = puzzle->getChildByTag(0);
+    ASSERT_NE(widget, nullptr);
+    puzzle->buttonTouchPanelEventListener(widget, engine::Button::TouchEventType::ENDED);
+    puzzle->menuButtonNextCallback(puzzle);
+    EXPECT_EQ(puzzle->tapCount(), 0);
+    EXPECT_TRUE(puzzle->isGameClear()) << "the dots arrive with the end of the fade";
+}
+
+class LatchboxLayoutTest : public LatchboxFixture, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    engine::Size viewSize() const override { return GetParam(); }
+};
+
+TEST_P(LatchboxLayoutTest, ThePanelFitsBetweenTheTitleBarAndTheUndoRedoButtons) {
+    for (int round = 0; round < 20; ++round) {
+        VantuLatchbox* puzzle = openPuzzle();
+        ASSERT_NE(puzzle, nullptr);
+        engine::Rect undo = engine::HeadlessDriver::info(driver->findByName("latchboxPrev")).worldBounds;
+        engine::Rect redo = engine::HeadlessDriver::info(driver->findByName("latchboxNext")).worldBounds;
+        EXPECT_LT(undo.maxX(), redo.minX());
+        EXPECT_NEAR(undo.minX() + redo.maxX(), GetParam().width, 1.f) << "the pair is centred";
+        float titleBottom =
+            GetParam().height - UtilitiesView::iPhoneX_top_height() - UtilitiesView::gameTitleHeight();
+        for (engine::Node* tile : driver->findAllByName("latchboxTile")) {
+            engine::Rect box = engine::HeadlessDriver::info(tile).worldBounds;
+            EXPECT_GT(box.minY(), undo.maxY());
+            EXPECT_LT(box.maxY(), titleBottom);
+            EXPECT_GE(box.minX(), 0);
+            EXPECT_LE(box.maxX(), GetParam().width);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LatchboxLayoutTest,
+                         ::testing::Values(engine::Size{540, 960}, engine::Size{768, 1024},
+                                           engine::Size{720, 1560}));
 
 }  // namespace
