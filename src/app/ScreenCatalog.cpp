@@ -13,6 +13,7 @@
 #include "exercise/GameScene06.h"
 #include "hub/VantuCheck.h"
 #include "hub/VantuGapstep.h"
+#include "hub/VantuLatchbox.h"
 #include "hub/VantuNinegrid.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainHelp.h"
@@ -44,6 +45,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
     Entry{ScreenId::VantuNinegrid, "ninegrid", &VantuNinegrid::createScene},
     Entry{ScreenId::VantuGapstep, "vantugapstep", &VantuGapstep::createScene},
+    Entry{ScreenId::VantuLatchbox, "vantulatchbox", &VantuLatchbox::createScene},
 };
 
 const Entry* find(ScreenId id) {

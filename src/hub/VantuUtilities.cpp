@@ -270,6 +270,9 @@ void VantuUtilities::gotoVantuGame(int tag) {
         case kStageGapstep:
             ScreenCatalog::open(ScreenId::VantuGapstep);
             break;
+        case kStageLatchbox:
+            ScreenCatalog::open(ScreenId::VantuLatchbox);
+            break;
         default:
             break;  // -1, the store-only titles and puzzles not in this build open nothing
     }

@@ -3,6 +3,10 @@
 
 #include "NinegridScreenFixture.h"
 #include "engine/EventDispatcher.h"
+#include "hub/VantuGapstep.h"
+#include "hub/VantuLatchbox.h"
+#include "hub/VantuNinegrid.h"
+#include "hub/VantuUtilities.h"
 #include "menus/MainMenu.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
@@ -261,17 +265,33 @@ INSTANTIATE_TEST_SUITE_P(BackAndBackspace, VantuNinegridBackKeyTest,
 
 namespace {
 
-class HubOpensPuzzles : public NinegridScreenFixture {};
+class HubOpensPuzzles : public NinegridScreenFixture {
+protected:
+    template <class T>
+    bool running() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        for (engine::Node* child : scene->getChildren())
+            if (dynamic_cast<T*>(child)) return true;
+        return false;
+    }
+    void open(int tag) {
+        VantuUtilities::gotoVantuGame(tag);
+        driver->stepSeconds(engine::Director::kTransitionSeconds + 0.05f);
+    }
+};
 
-// The hub opens a stage's puzzle by its tag; tags without a puzzle in this build open nothing.
-TEST_F(HubOpensPuzzles, TheNumberPlaceStageOpensItsScreen) {
-    VantuUtilities::gotoVantuGame(-1);
+// The hub opens a stage's puzzle by its tag; other tags open nothing.
+TEST_F(HubOpensPuzzles, EachPlayableStageOpensItsPuzzle) {
     engine::Scene* before = engine::Director::getInstance()->getRunningScene();
-    driver->stepSeconds(engine::Director::kTransitionSeconds + 0.05f);
+    open(-1);
+    open(VantuUtilities::kLinkMindward);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), before);
-    VantuUtilities::gotoVantuGame(VantuUtilities::kStageNinegrid);
-    driver->stepSeconds(engine::Director::kTransitionSeconds + 0.05f);
-    EXPECT_NE(VantuNinegrid::sharedScene(), nullptr);
+    open(VantuUtilities::kStageNinegrid);
+    EXPECT_TRUE(running<VantuNinegrid>());
+    open(VantuUtilities::kStageLatchbox);
+    EXPECT_TRUE(running<VantuLatchbox>());
+    open(VantuUtilities::kStageGapstep);
+    EXPECT_TRUE(running<VantuGapstep>());
 }
 
 }  // namespace
