@@ -12,6 +12,7 @@
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 #include "hub/VantuCheck.h"
+#include "hub/VantuSumtile.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainHelp.h"
 #include "menus/MainMenu.h"
@@ -40,6 +41,7 @@ constexpr std::array kScreens = {
     Entry{ScreenId::Theme, "theme", &MainTheme::createScene},
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
     Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
+    Entry{ScreenId::VantuSumtile, "vantusumtile", &VantuSumtile::createScene},
 };
 
 const Entry* find(ScreenId id) {
