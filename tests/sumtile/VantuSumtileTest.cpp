@@ -150,8 +150,22 @@ TEST_F(SumtilePlay, ARightShotBreaksTheBlockAndANewOneDropsInFromTheTop) {
     ASSERT_EQ(puzzle->breaking().size(), 1u);
     EXPECT_EQ(puzzle->breaking().front(), target);
     EXPECT_NEAR(target->brokenDelay(), hitDelay(1, 2), 1e-5f);
-    EXPECT_EQ(driver->findAllByName("sumtileFlying").size(), 1u);
+    auto flying = driver->findAllByName("sumtileFlying");
+    ASSERT_EQ(flying.size(), 1u);
     EXPECT_FALSE(puzzle->isBoardSettled());
+    engine::RefPtr<engine::Node> copy(flying.front());
+    engine::Vec2 blockAtShot = target->getPosition();
+    // Past its flight and into its fade: on the block, shrunk to a key's size, in the block's colour.
+    driver->stepSeconds(0.125f + target->brokenDelay() + 0.05f);
+    EXPECT_NEAR(copy->getPositionX(), blockAtShot.x, 0.5f);
+    EXPECT_NEAR(copy->getPositionY(), blockAtShot.y, 0.5f);
+    engine::Node* key = driver->findAllByName("sumtileDigit").front();
+    engine::Rect keyBox = engine::HeadlessDriver::info(key).worldBounds;
+    engine::Rect copyBox = engine::HeadlessDriver::info(copy.get()).worldBounds;
+    EXPECT_NEAR(copyBox.size.width, keyBox.size.width * 0.888f, 1);
+    EXPECT_NEAR(copyBox.size.height, keyBox.size.height, 1);
+    engine::Color3B tint = Block::getBlockColor(target->status().color);
+    EXPECT_TRUE(copy->getColor().r == tint.r && copy->getColor().g == tint.g && copy->getColor().b == tint.b);
     ASSERT_TRUE(waitUntilSettled(puzzle));
     EXPECT_EQ(puzzle->brokenCount(), 1);
     EXPECT_EQ(textOf(driver->findByName("vantuIndex")), "1 / 20");
