@@ -15,6 +15,7 @@
 #include "hub/VantuGapstep.h"
 #include "hub/VantuLatchbox.h"
 #include "hub/VantuNinegrid.h"
+#include "hub/VantuSumtile.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainHelp.h"
 #include "menus/MainMenu.h"
@@ -44,8 +45,9 @@ constexpr std::array kScreens = {
     Entry{ScreenId::GetTheme, "gettheme", &MainGetTheme::createScene},
     Entry{ScreenId::VantuCheck, "vantucheck", &VantuCheck::createScene},
     Entry{ScreenId::VantuNinegrid, "ninegrid", &VantuNinegrid::createScene},
-    Entry{ScreenId::VantuGapstep, "vantugapstep", &VantuGapstep::createScene},
-    Entry{ScreenId::VantuLatchbox, "vantulatchbox", &VantuLatchbox::createScene},
+    Entry{ScreenId::VantuGapstep, "gapstep", &VantuGapstep::createScene},
+    Entry{ScreenId::VantuLatchbox, "latchbox", &VantuLatchbox::createScene},
+    Entry{ScreenId::VantuSumtile, "sumtile", &VantuSumtile::createScene},
 };
 
 const Entry* find(ScreenId id) {

@@ -12,7 +12,7 @@ class Scene;
 
 /// The game's screens.
 enum class ScreenId { Splash, MainMenu, Game01, Game02, Game03, Game04, Game05, Game06, Result, Help,
-                      Theme, GetTheme, VantuCheck, VantuNinegrid, VantuGapstep, VantuLatchbox };
+                      Theme, GetTheme, VantuCheck, VantuNinegrid, VantuGapstep, VantuLatchbox, VantuSumtile };
 
 /// Builds screens through each screen class's createScene() and opens them with the 0.25 s fade.
 class ScreenCatalog {

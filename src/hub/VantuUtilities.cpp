@@ -273,6 +273,9 @@ void VantuUtilities::gotoVantuGame(int tag) {
         case kStageLatchbox:
             ScreenCatalog::open(ScreenId::VantuLatchbox);
             break;
+        case kStageSumtile:
+            ScreenCatalog::open(ScreenId::VantuSumtile);
+            break;
         default:
             break;  // -1, the store-only titles and puzzles not in this build open nothing
     }

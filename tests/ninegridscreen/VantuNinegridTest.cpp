@@ -6,6 +6,7 @@
 #include "hub/VantuGapstep.h"
 #include "hub/VantuLatchbox.h"
 #include "hub/VantuNinegrid.h"
+#include "hub/VantuSumtile.h"
 #include "hub/VantuUtilities.h"
 #include "menus/MainMenu.h"
 #include "ui/UtilitiesColor.h"
@@ -292,6 +293,8 @@ TEST_F(HubOpensPuzzles, EachPlayableStageOpensItsPuzzle) {
     EXPECT_TRUE(running<VantuLatchbox>());
     open(VantuUtilities::kStageGapstep);
     EXPECT_TRUE(running<VantuGapstep>());
+    open(VantuUtilities::kStageSumtile);
+    EXPECT_TRUE(running<VantuSumtile>());
 }
 
 }  // namespace
