@@ -155,6 +155,7 @@ TEST_F(SumtilePlay, ARightShotBreaksTheBlockAndANewOneDropsInFromTheTop) {
     EXPECT_FALSE(puzzle->isBoardSettled());
     engine::RefPtr<engine::Node> copy(flying.front());
     engine::Vec2 blockAtShot = target->getPosition();
+    const auto targetColor = target->status().color;  // the block is gone once it has broken
     // Past its flight and into its fade: on the block, shrunk to a key's size, in the block's colour.
     driver->stepSeconds(0.125f + target->brokenDelay() + 0.05f);
     EXPECT_NEAR(copy->getPositionX(), blockAtShot.x, 0.5f);
@@ -164,7 +165,7 @@ TEST_F(SumtilePlay, ARightShotBreaksTheBlockAndANewOneDropsInFromTheTop) {
     engine::Rect copyBox = engine::HeadlessDriver::info(copy.get()).worldBounds;
     EXPECT_NEAR(copyBox.size.width, keyBox.size.width * 0.888f, 1);
     EXPECT_NEAR(copyBox.size.height, keyBox.size.height, 1);
-    engine::Color3B tint = Block::getBlockColor(target->status().color);
+    engine::Color3B tint = Block::getBlockColor(targetColor);
     EXPECT_TRUE(copy->getColor().r == tint.r && copy->getColor().g == tint.g && copy->getColor().b == tint.b);
     ASSERT_TRUE(waitUntilSettled(puzzle));
     EXPECT_EQ(puzzle->brokenCount(), 1);
