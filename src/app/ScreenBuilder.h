@@ -3,10 +3,10 @@
 
 #include "engine/Scene.h"
 
-/// Creates a scene with a new T layer whose init() succeeded; the scene is empty when init() fails.
+/// Puts a new T layer into `scene` (by default an empty new scene) when its init() succeeds; the scene stays
+/// empty when init() fails.
 template <class T>
-engine::Scene* buildScreenScene() {
-    engine::Scene* scene = engine::Scene::create();
+engine::Scene* buildScreenScene(engine::Scene* scene = engine::Scene::create()) {
     auto* layer = new T();
     if (layer->init()) {
         layer->autorelease();

@@ -139,16 +139,7 @@ NodeInfo HeadlessDriver::info(const Node* node) {
     NodeInfo result{};
     AffineTransform m = node->getNodeToWorldTransform();
     Size size = node->getContentSize();
-    Vec2 corners[4] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({0, size.height}),
-                       m.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    result.worldBounds = {minX, minY, maxX - minX, maxY - minY};
+    result.worldBounds = m.applyToRect({0, 0, size.width, size.height});
     result.worldCenter = m.apply({size.width / 2, size.height / 2});
     result.visible = true;
     for (const Node* n = node; n; n = n->getParent()) result.visible = result.visible && n->isVisible();

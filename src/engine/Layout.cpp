@@ -23,16 +23,7 @@ void Layout::setBackgroundColor(Color3B color, uint8_t opacity) {
 
 Rect Layout::worldRectUnder(const AffineTransform& toWorld) const {
     Size size = getContentSize();
-    Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({size.width, 0}),
-                       toWorld.apply({size.width, size.height}), toWorld.apply({0, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return toWorld.applyToRect({0, 0, size.width, size.height});
 }
 
 Rect Layout::getWorldRect() const {

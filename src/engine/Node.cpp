@@ -230,17 +230,7 @@ AffineTransform Node::getNodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    AffineTransform m = getNodeToParentTransform();
-    Vec2 corners[4] = {m.apply({0, 0}), m.apply({contentSize_.width, 0}), m.apply({0, contentSize_.height}),
-                       m.apply({contentSize_.width, contentSize_.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
 void Node::setPhysicsBody(PhysicsBody* body) {

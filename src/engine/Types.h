@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine: points, sizes, rectangles, colours, blend modes, transforms.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -107,6 +108,19 @@ struct AffineTransform {
     constexpr AffineTransform operator*(const AffineTransform& m) const {
         return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
                 b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
+    }
+    /// The axis-aligned rectangle around a rectangle's transformed corners.
+    Rect applyToRect(const Rect& r) const {
+        Vec2 corners[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.maxX(), r.maxY()}),
+                           apply({r.minX(), r.maxY()})};
+        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+        for (const Vec2& c : corners) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        return {minX, minY, maxX - minX, maxY - minY};
     }
     /// The inverse transform (identity when singular).
     AffineTransform inverted() const {

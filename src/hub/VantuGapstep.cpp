@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ScreenBuilder.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -51,14 +52,7 @@ Scene* VantuGapstep::createScene() {
     Scene* scene = Scene::createWithPhysics();
     scene->getPhysicsWorld()->setGravity(kGravity);
     scene->getPhysicsWorld()->setSpeed(kWorldSpeed);
-    auto* layer = new VantuGapstep();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return buildScreenScene<VantuGapstep>(scene);
 }
 
 VantuGapstep* VantuGapstep::sharedScene() {
