@@ -50,6 +50,19 @@ constexpr char conversionOf() {
 
 }  // namespace localized
 
+/// A printf format filled with `args`, of any length; the caller's own literal formats only.
+template <class... Args>
+std::string formatText(const char* format, Args... args) {
+    char small[128];
+    int size = std::snprintf(small, sizeof small, format, args...);
+    if (size < 0) return {};
+    if (static_cast<size_t>(size) < sizeof small) return std::string(small, static_cast<size_t>(size));
+    std::string out(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format, args...);
+    out.resize(static_cast<size_t>(size));
+    return out;
+}
+
 /// The localized text of `key` used as a printf format with `args`; when its conversions do not match the
 /// arguments (a translation fault), the key itself is shown instead of formatting with the wrong types.
 template <class... Args>
@@ -57,10 +70,5 @@ std::string formatLocalized(const char* key, Args... args) {
     const char* format = LocalizedString(key, key);
     static constexpr char expected[] = {localized::conversionOf<Args>()..., '\0'};
     if (!localized::formatConversionsMatch(format, expected)) return key;
-    int size = std::snprintf(nullptr, 0, format, args...);
-    if (size < 0) return key;
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, args...);
-    out.resize(static_cast<size_t>(size));
-    return out;
+    return formatText(format, args...);
 }

@@ -28,13 +28,6 @@ constexpr float kLowerY = 64;
 constexpr uint8_t kInfoOpacity = 128;
 constexpr uint8_t kPointsOpacity = 192;
 
-template <class... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 ResultHistoryList* ResultHistoryList::create(std::vector<SqlMgr::Score> records, int gameId, float width,
@@ -177,7 +170,7 @@ void ResultHistoryList::bindRow(Row& row, int index) {
     row.box->setPosition(0, contentHeight() - kRowHeight * s_ * static_cast<float>(index + 1));
     const SqlMgr::Score& record = records_[index];
     if (!filled_) {
-        std::string placeholder = formatted("Row=%d", index);
+        std::string placeholder = formatText("Row=%d", index);
         for (Label* label : {row.rank, row.time, row.date, row.timeAgo, row.age, row.points})
             label->setString(placeholder);
         return;
@@ -193,8 +186,8 @@ void ResultHistoryList::showGameRow(Row& row, const SqlMgr::Score& record, int i
     float time = UtilitiesFunc::getRowScore(record, gameId_);
     auto reference = static_cast<float>(UtilitiesFunc::getGameBestScore(gameId_));
     int stars = ScoreEvaluation::getResultStars(UtilitiesFunc::getScoreRate(time, reference));
-    row.rank->setString(formatted("No.%d", index + 1));
-    row.time->setString(formatted("%.3f ", static_cast<double>(time)));
+    row.rank->setString(formatText("No.%d", index + 1));
+    row.time->setString(formatText("%.3f ", static_cast<double>(time)));
     UtilitiesObject::replaceSprite(row.stars, getKavoRowStarsPng(stars));
     row.timeAgo->setVisible(false);
     row.age->setVisible(false);

@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kResultSceneTag = 7;
 
-template <class... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 ScoreEvaluation::ScoreEvaluation(const std::array<float, kGames>& times) : times_(times) {
@@ -62,7 +55,7 @@ std::string ScoreEvaluation::getResultAgeTitle() const {
 std::string ScoreEvaluation::getResultAgeNumber() const {
     if (isAllScore()) return formatLocalized("MenuRankAgeNum", UtilitiesFunc::getResultAllAge(rateSum_));
     int game = firstPlayedGame();
-    return game == 0 ? std::string() : formatted("%.3f", static_cast<double>(times_[game - 1]));
+    return game == 0 ? std::string() : formatText("%.3f", static_cast<double>(times_[game - 1]));
 }
 
 std::string ScoreEvaluation::getResultAgePoint() const {
@@ -71,7 +64,7 @@ std::string ScoreEvaluation::getResultAgePoint() const {
     int game = firstPlayedGame();
     // A single game shows its rate, not its point rate, out of 100.
     return game == 0 ? std::string()
-                     : formatted("%.0f/%d", static_cast<double>(rates_[game - 1] * 100.f), 100);
+                     : formatText("%.0f/%d", static_cast<double>(rates_[game - 1] * 100.f), 100);
 }
 
 int ScoreEvaluation::getResultStars(float rate) {

@@ -113,7 +113,8 @@ TEST_P(MentalArithmeticPlay, TenRightAnswersStoreTheTimeAndWrongOnesCostNoTime) 
         EXPECT_EQ(textOf("counter"), "0 / 10");
         EXPECT_EQ(vibrations(), wrong + 1);
         EXPECT_TRUE(markShows("img_wrong.png"));
-        EXPECT_NE(task(), before) << "a wrong answer replaces the task";
+        // A new task is drawn at random and may repeat the old one; the scripted test below checks the draw.
+        EXPECT_EQ(textOf("typed"), "") << "a wrong answer starts a new, empty task";
     }
     for (int right = 1; right <= GameScene05::kRightAnswers; ++right) {
         int value = solve(task());
