@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
+#include "core/SqlMgr.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
-#include "results/SqlMgr.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include <unistd.h>
 
+#include "core/SqlMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "results/SqlMgr.h"
 
 namespace {
 

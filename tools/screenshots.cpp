@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/ScreenCatalog.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

@@ -9,8 +9,8 @@
 
 #include <SDL.h>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"

@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
-#include "app/NativeController.h"
+#include "app/ScreenRegistry.h"
+#include "app/StartUp.h"
+#include "core/NativeController.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 
@@ -8,6 +10,10 @@ namespace {
 constexpr float kFrameInterval = 0.016666668f;
 constexpr float kDesignWidth = 1280.f;
 }  // namespace
+
+GameApp::GameApp(ScreenId first) : first_(first) {
+    registerGameScreens();
+}
 
 void GameApp::initGLContextAttrs() {
     engine::Director::getInstance()->setGLContextAttrs({8, 8, 8, 8, 24, 8});
@@ -21,6 +27,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameInterval);
     director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);
     NativeController::installEntryPoints();
+    StartUp::listenToHostAnswers();
     if (engine::Scene* scene = ScreenCatalog::create(first_)) director->runWithScene(scene);
     return true;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The application object: start-up, background and foreground.
 
-#include "app/ScreenCatalog.h"
+#include "core/ScreenCatalog.h"
 #include "engine/Application.h"
 
 class GameApp : public engine::Application {
   public:
     /// An application whose first screen is `first` (the splash screen for players; another for development).
-    explicit GameApp(ScreenId first = ScreenId::Splash) : first_(first) {}
+    explicit GameApp(ScreenId first = ScreenId::Splash);
 
     /// 8 bits per colour channel and alpha, 24-bit depth, 8-bit stencil.
     void initGLContextAttrs() override;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenCatalog.h"
+#include "core/ScreenCatalog.h"
 
 /// What the command line asks for; see usage().
 struct LaunchOptions {

@@ -1,19 +1,19 @@
 #include "app/MainSplash.h"
 
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "app/StartUp.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
+#include "core/SqlMgr.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "hub/VantuUtilities.h"
-#include "results/SqlMgr.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -46,38 +46,9 @@ Scene* MainSplash::createScene() {
     return buildScreenScene<MainSplash>();
 }
 
-void MainSplash::prepareStoredData() {
-    if (!SaveData::isFirstLaunchDone()) {
-        SaveData::initFirstLaunch();
-        auto* db = SqlMgr::getInstance();
-        db->openSql();
-        db->createTable();
-        NativeController::loadKavoDatas();
-        db->closeSql();
-    }
-    if (!SaveData::loadBool(savekey::kAppVantuDb)) {
-        // The flag is set only once the database could be opened, so that a start without one tries again.
-        auto* db = SqlMgr::getInstance();
-        if (db->openSql()) {
-            SaveData::saveBool(savekey::kAppVantuDb, true);
-            db->createVantuTable();
-            db->closeSql();
-        }
-    }
-    VantuUtilities::saveTodayVantuGame();
-    replanReminders();
-}
-
-void MainSplash::replanReminders() {
-    int days = SaveData::loadInt(savekey::kOptionAlarm);
-    if (days == 0) return;
-    UtilitiesFunc::cancelNotification();
-    UtilitiesFunc::setNotification(days);
-}
-
 bool MainSplash::init() {
     if (!Layer::init()) return false;
-    prepareStoredData();
+    StartUp::prepareStoredData();
     playSe_ = SaveData::loadBool(savekey::kPlaySe);
     NativeController::getAppVersionName();
     s_ = UtilitiesView::fitSize1280(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The first screen: prepares the stored data while four gears turn into place and the title settles, then
-// opens the main menu after 1.382 s or at a touch on the logo. It is also where the host hands values over.
+// opens the main menu after 1.382 s or at a touch on the logo. The host's version name and earlier data land
+// here.
 
 #include <array>
 #include <string>
@@ -32,12 +33,6 @@ class MainSplash : public engine::Layer {
     static void setRateAppVersion(const std::string& versionName);
     /// Imports the runs of an earlier installation handed over by the host.
     static void setVersionSaveDatas(const std::string& saveDatas);
-
-    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first
-    /// start only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
-    static void prepareStoredData();
-    /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
-    static void replanReminders();
 
     static constexpr float kIntroSeconds = 1.382f;
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/AppFunc.h"
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/AppFunc.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

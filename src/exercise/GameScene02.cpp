@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/LocalizedString.h"
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"

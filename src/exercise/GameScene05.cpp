@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"

@@ -1,22 +1,29 @@
 #include "host/HostBridge.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
-
-#include "engine/FileUtils.h"
-#include "host/DesktopHost.h"
 
 namespace host {
 namespace {
 
 std::mutex hostMutex;
 std::unique_ptr<HostBridge> installedHost;
+std::function<std::unique_ptr<HostBridge>()> defaultFactory;
 
 }  // namespace
 
+void setDefaultHostFactory(std::function<std::unique_ptr<HostBridge>()> factory) {
+    std::lock_guard lock(hostMutex);
+    defaultFactory = std::move(factory);
+}
+
 HostBridge& currentHost() {
     std::lock_guard lock(hostMutex);
+    if (!installedHost && defaultFactory) installedHost = defaultFactory();
     if (!installedHost) {
-        installedHost = std::make_unique<DesktopHost>(engine::FileUtils::instance().writablePath());
+        std::fprintf(stderr, "kavo: no host was installed\n");
+        std::abort();
     }
     return *installedHost;
 }

@@ -7,6 +7,7 @@
 // main thread makes other calls. Every implementation must be safe for that. Answers come back
 // through the entry points of HostEntryPoints.h, which always run on the main thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,12 @@ class HostBridge {
     virtual void detachCurrentThread() = 0;
 };
 
-/// The installed host; a DesktopHost on the default writable directory when none was installed.
-/// The reference stays valid until the next setCurrentHost().
+/// Makes the host that currentHost() creates when none was installed (the platform's own, chosen at
+/// start-up).
+void setDefaultHostFactory(std::function<std::unique_ptr<HostBridge>()> factory);
+/// The installed host; made by the default factory on first use when none was installed. Without a host and
+/// a factory this is a programming error (it aborts). The reference stays valid until the next
+/// setCurrentHost().
 HostBridge& currentHost();
 /// Installs `bridge` as the current host, destroying the previous one. Call on the main thread while no
 /// worker thread is using the host (in practice: at start-up).

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/EventDispatcher.h"

@@ -1,7 +1,7 @@
 #include "hub/VantuDialog.h"
 
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

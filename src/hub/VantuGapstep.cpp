@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ScreenBuilder.h"
+#include "core/ScreenBuilder.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenBuilder.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenBuilder.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

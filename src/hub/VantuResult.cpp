@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

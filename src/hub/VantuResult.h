@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/SqlMgr.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
-#include "results/SqlMgr.h"
 
 namespace engine {
 class MenuItem;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/ScreenBuilder.h"
+#include "core/ScreenBuilder.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

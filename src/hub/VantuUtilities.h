@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/SqlMgr.h"
+#include "core/SqlMgr.h"
 
 /// Static functions over the hub's six titles: stage tags 101-104 are played here, link tags 201-202 only
 /// link to their store page. Texts are localized with the key as fallback; "" stands for "not this kind of
@@ -91,8 +91,8 @@ class VantuUtilities {
     /// Draws the featured puzzle among the stage tags in the draw and stores it (or -1) under
     /// "UDKEY_VANTU_CURRENT_STAGE".
     static void saveTodayVantuGame();
-    /// Opens the puzzle of a stage tag with the screen fade; any other tag, or a puzzle not in this build, does
-    /// nothing.
+    /// Opens the puzzle of a stage tag with the screen fade; any other tag, or a puzzle not in this build,
+    /// does nothing.
     static void gotoVantuGame(int tag);
 
     /// Most finished plays the hub table keeps per stage.

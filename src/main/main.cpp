@@ -1,8 +1,6 @@
 // The desktop executable: reads the command line, sets up the writable and resource directories and the
 // desktop host, then runs the game.
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +10,8 @@
 
 #include "app/GameApp.h"
 #include "app/LaunchOptions.h"
+#include "app/ScreenRegistry.h"
+#include "core/ScreenCatalog.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -52,6 +52,7 @@ void quitAfterFrames(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameScreens();  // the command line names screens
     LaunchOptions options = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "kavo: %s\n%s", options.error.c_str(), LaunchOptions::usage().c_str());

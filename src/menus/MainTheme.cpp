@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "app/AppFunc.h"
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/AppFunc.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

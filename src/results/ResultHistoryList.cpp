@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Layout.h"

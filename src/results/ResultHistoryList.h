@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SqlMgr.h"
 #include "engine/Node.h"
-#include "results/SqlMgr.h"
 
 namespace engine {
 class DrawNode;

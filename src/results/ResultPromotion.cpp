@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Image.h"
@@ -18,7 +18,6 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
-#include "host/StoreLinks.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -131,13 +130,14 @@ std::optional<ResultPromotion::Feed> ResultPromotion::readFeed(const std::string
     for (const nlohmann::json& element : jsonArray(*document, "app_info")) {
         App2AppItems item = readItem(element);
         // Only an id the store can take safely makes a working button.
-        if (host::StoreLinks::isValidId(item.googlePlay)) feed.items.push_back(std::move(item));
+        if (NativeController::isValidStoreId(item.googlePlay)) feed.items.push_back(std::move(item));
     }
     return feed;
 }
 
 void ResultPromotion::removeExcluded(std::vector<App2AppItems>& items, const std::string& lastShown) {
-    eraseFirst(items, [](const App2AppItems& item) { return item.googlePlay == kOwnPackageId; });
+    eraseFirst(items,
+               [](const App2AppItems& item) { return item.googlePlay == NativeController::ownPackageId(); });
     if (!items.empty())
         eraseFirst(items, [&lastShown](const App2AppItems& item) { return item.iconImage == lastShown; });
 }

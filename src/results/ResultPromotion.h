@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "host/HostBuildSettings.h"
 
 namespace engine {
 struct HttpResponse;
@@ -24,8 +23,6 @@ class ResultPromotion : public engine::Node {
   public:
     /// Build setting: the address of the feed.
     static constexpr const char* kFeedUrl = "https://promo.kavo-games.org/app2app/feed.json";
-    /// Build setting: this app's own package id in the store, never promoted to itself.
-    static constexpr const char* kOwnPackageId = host::build::kAppPackageId;
     /// A fetched feed is reused while it is at most this many seconds old.
     static constexpr long kCacheSeconds = 14399;
     /// Largest feed body accepted, in bytes.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenBuilder.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenBuilder.h"
+#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -79,6 +79,19 @@ Scene* ResultScene::createScene() {
 ResultScene::ResultScene() : evaluation_(std::array<float, kGames>{}) {}
 
 ResultScene::~ResultScene() = default;
+
+void ResultScene::onEnter() {
+    Layer::onEnter();
+    rewardSubscriptions_ = {HostEvents::subscribe(HostEvent::RewardEarned,
+                                                  [this](const std::string&) { setGetRewardStarAnime(); }),
+                            HostEvents::subscribe(HostEvent::RewardVideoClosed,
+                                                  [this](const std::string&) { showGetRewardStarAnime(); })};
+}
+
+void ResultScene::onExit() {
+    rewardSubscriptions_ = {};
+    Layer::onExit();
+}
 
 // ---- Building ----
 

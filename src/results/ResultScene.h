@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/HostEvents.h"
+#include "core/SqlMgr.h"
 #include "engine/Layer.h"
 #include "engine/Touch.h"
 #include "results/ScoreEvaluation.h"
-#include "results/SqlMgr.h"
 
 namespace engine {
 class Event;
@@ -56,6 +57,9 @@ class ResultScene : public engine::Layer {
     /// Evaluates the stored results, records the run (unless opened from the menu), reads the histories and
     /// builds the screen.
     bool init() override;
+    /// Listens for the host's reward events while the screen is shown.
+    void onEnter() override;
+    void onExit() override;
     /// After the fade: stars, flying stars, the chart's growth, the reward offer.
     void onEnterTransitionDidFinish() override;
     /// Grows the radar chart; at its end the panel texts, the replay group and the rating prompt follow.
@@ -224,4 +228,5 @@ class ResultScene : public engine::Layer {
     engine::Label* rewardNote_ = nullptr;
     engine::MenuItem* rateButton_ = nullptr;
     std::unique_ptr<ResultRateDialog> rateDialog_;
+    std::array<HostEvents::Subscription, 2> rewardSubscriptions_;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

@@ -13,10 +13,11 @@
 #include <system_error>
 #include <thread>
 
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/TextFields.h"
 #include "engine/AudioPlayer.h"
 
 namespace {
@@ -72,8 +73,7 @@ void UtilitiesFunc::setRandomSourceForTests(std::function<uint32_t()> source) {
 }
 
 long UtilitiesFunc::getNowSecond() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    return textfields::nowSeconds();
 }
 
 std::string UtilitiesFunc::getYYYYMMDDhhmmss(int seconds) {
@@ -134,15 +134,7 @@ std::string UtilitiesFunc::yennToCR(const std::string& text) {
 }
 
 std::vector<std::string> UtilitiesFunc::split(const std::string& text, char delimiter) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t at = text.find(delimiter, start);
-        if (at == std::string::npos) at = text.size();
-        out.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    return out;
+    return textfields::splitKeepingEmpty(text, delimiter);
 }
 
 bool UtilitiesFunc::compareString(const std::string& a, const std::string& b) {
@@ -150,20 +142,11 @@ bool UtilitiesFunc::compareString(const std::string& a, const std::string& b) {
 }
 
 int UtilitiesFunc::stoi(const std::string& text, std::size_t* index, int base) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(begin, &end, base);
-    if (index) *index = static_cast<std::size_t>(end - begin);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    return textfields::parseInt(text, index, base);
 }
 
 float UtilitiesFunc::stof(const std::string& text, std::size_t* index) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    float value = std::strtof(begin, &end);
-    if (index) *index = static_cast<std::size_t>(end - begin);
-    return value;
+    return textfields::parseFloat(text, index);
 }
 
 void UtilitiesFunc::playBgm(const std::string& file, bool enabled) {

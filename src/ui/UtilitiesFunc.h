@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "results/SqlMgr.h"
+#include "core/SqlMgr.h"
 
 class UtilitiesFunc {
   public:

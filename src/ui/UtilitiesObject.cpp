@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/AppFunc.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/AppFunc.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../support/TestDirs.h"
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 
 namespace {
 

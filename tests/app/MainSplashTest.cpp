@@ -2,12 +2,13 @@
 
 #include "AppTestSupport.h"
 #include "app/MainSplash.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "app/StartUp.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/SqlMgr.h"
 #include "engine/FileUtils.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
-#include "results/SqlMgr.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class SplashData : public FreshStore {
 };
 
 TEST_F(SplashData, TheFirstStartWritesTheDefaultsCreatesTheTablesAndAsksForEarlierData) {
-    MainSplash::prepareStoredData();
+    StartUp::prepareStoredData();
     EXPECT_TRUE(SaveData::isFirstLaunchDone());
     EXPECT_TRUE(SaveData::loadBool(savekey::kAppVantuDb));
     EXPECT_EQ(recorder->callsNamed("loadKavoDatas").size(), 1u);
@@ -37,11 +38,11 @@ TEST_F(SplashData, TheFirstStartWritesTheDefaultsCreatesTheTablesAndAsksForEarli
 }
 
 TEST_F(SplashData, ALaterStartLeavesEarnedValuesAlone) {
-    MainSplash::prepareStoredData();
+    StartUp::prepareStoredData();
     SaveData::saveInt(savekey::kAllStars, 57);
     SaveData::saveBool(savekey::kPlaySe, false);
     recorder->clear();
-    MainSplash::prepareStoredData();
+    StartUp::prepareStoredData();
     EXPECT_EQ(SaveData::loadInt(savekey::kAllStars), 57);
     EXPECT_FALSE(SaveData::loadBool(savekey::kPlaySe));
     EXPECT_TRUE(recorder->callsNamed("loadKavoDatas").empty());

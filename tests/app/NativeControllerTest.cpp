@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "app/StartUp.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "host/HostBridge.h"
 #include "host/HostEntryPoints.h"
 #include "host/RecordingHost.h"
@@ -79,6 +80,7 @@ TEST_F(NativeControllerTest, QueriesAnswerWhatTheHostSaysAndTheInsideAnswersAreF
 
 TEST_F(NativeControllerTest, TheVersionEntryPointStoresTheVersionName) {
     NativeController::installEntryPoints();
+    StartUp::listenToHostAnswers();
     host::callSetAppVersionName("2.1.0");
     EXPECT_EQ(SaveData::loadString(savekey::kThisVersion), "2.1.0");
     host::callAdmobRewardVideoRecived();  // does nothing, harmlessly

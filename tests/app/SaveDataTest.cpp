@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "app/AppFunc.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/AppFunc.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 
 namespace {
 

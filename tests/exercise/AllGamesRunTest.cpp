@@ -6,7 +6,7 @@
 
 #include "ExerciseFixture.h"
 #include "Players.h"
-#include "app/AppFunc.h"
+#include "core/AppFunc.h"
 
 using namespace engine;
 

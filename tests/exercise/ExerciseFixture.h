@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Label.h"

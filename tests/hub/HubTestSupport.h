@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"

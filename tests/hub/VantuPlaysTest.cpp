@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "HubTestSupport.h"
+#include "core/SqlMgr.h"
 #include "engine/FileUtils.h"
 #include "hub/VantuUtilities.h"
-#include "results/SqlMgr.h"
 
 namespace {
 

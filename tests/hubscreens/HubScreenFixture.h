@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
-#include "app/LocalizedString.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
+#include "core/SqlMgr.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -27,7 +28,6 @@
 #include "host/RecordingHost.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
-#include "results/SqlMgr.h"
 
 class HubScreenFixture : public FreshStore {
   protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PromotionFixture.h"
+#include "core/NativeController.h"
 #include "engine/Label.h"
 #include "ui/UtilitiesView.h"
 
@@ -246,7 +247,7 @@ TEST(ResultPromotionRules, OwnEntryThenLastShownAreRemovedOnceEach) {
     auto item = [](const char* icon, const char* package) {
         return ResultPromotion::App2AppItems{.iconImage = icon, .googlePlay = package};
     };
-    std::string own = ResultPromotion::kOwnPackageId;
+    std::string own = NativeController::ownPackageId();
     std::vector<ResultPromotion::App2AppItems> items = {item("a", "org.x.a"), item("me", own.c_str()),
                                                         item("me2", own.c_str()), item("a", "org.x.a2")};
     ResultPromotion::removeExcluded(items, "a");

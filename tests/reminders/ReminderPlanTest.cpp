@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ReminderTestSupport.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 
 namespace {
 

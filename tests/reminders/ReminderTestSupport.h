@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
-#include "app/LocalizedString.h"
-#include "app/NativeController.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
-#include "app/ScreenCatalog.h"
+#include "core/LocalizedString.h"
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/ScreenCatalog.h"
+#include "core/SqlMgr.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -26,7 +27,6 @@
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 #include "results/ResultScene.h"
-#include "results/SqlMgr.h"
 #include "ui/UtilitiesFunc.h"
 
 /// A fresh settings store and writable directory with an open, empty score database.

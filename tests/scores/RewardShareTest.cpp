@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ScoresTestSupport.h"
-#include "app/LocalizedString.h"
 #include "app/MainSplash.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "ui/UtilitiesFunc.h"

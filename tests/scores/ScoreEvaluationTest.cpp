@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ScoresTestSupport.h"
-#include "app/SaveData.h"
+#include "core/SaveData.h"
 #include "results/ScoreEvaluation.h"
 #include "ui/UtilitiesFunc.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ScoresTestSupport.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

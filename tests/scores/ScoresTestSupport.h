@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../support/TestDirs.h"
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
+#include "core/SqlMgr.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "results/SqlMgr.h"
 
 /// Readable failure messages for records.
 inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {

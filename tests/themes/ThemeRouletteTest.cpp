@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ThemeFixture.h"
-#include "app/AppFunc.h"
+#include "core/AppFunc.h"
 
 using namespace engine;
 

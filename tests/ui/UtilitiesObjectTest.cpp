@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "../app/AppTestSupport.h"
-#include "app/AppFunc.h"
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/AppFunc.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"

@@ -1,4 +1,4 @@
-#include "app/LocalizedString.h"
+#include "core/LocalizedString.h"
 
 #include <cctype>
 #include <cstring>

@@ -37,6 +37,11 @@ class NativeController {
     static bool isSafeAreaBottom() { return false; }
     static bool checkShareOther() { return true; }
 
+    /// This app's own package id in the store.
+    static const char* ownPackageId();
+    /// True when `packageId` may be handed to openStore(): letters, digits, '_' and '.' only.
+    static bool isValidStoreId(const std::string& packageId);
+
     /// Installs the game's handlers of the host's five entry points.
     static void installEntryPoints();
 

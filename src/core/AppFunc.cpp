@@ -1,7 +1,7 @@
-#include "app/AppFunc.h"
+#include "core/AppFunc.h"
 
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
 
 #include <cstdio>
 #include <ctime>

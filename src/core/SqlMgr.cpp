@@ -1,4 +1,4 @@
-#include "results/SqlMgr.h"
+#include "core/SqlMgr.h"
 
 #include <sqlite3.h>
 
@@ -9,10 +9,10 @@
 #include <limits>
 #include <system_error>
 
-#include "app/SaveData.h"
-#include "app/SaveKeys.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "core/TextFields.h"
 #include "engine/FileUtils.h"
-#include "ui/UtilitiesFunc.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ std::string textAt(sqlite3_stmt* statement, int column) {
 // conversions themselves.
 int intAt(sqlite3_stmt* statement, int column) {
     if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
-        return UtilitiesFunc::stoi(textAt(statement, column), nullptr, 10);
+        return textfields::parseInt(textAt(statement, column), nullptr, 10);
     return static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(statement, column),
                                                       std::numeric_limits<int>::min(),
                                                       std::numeric_limits<int>::max()));
@@ -92,7 +92,8 @@ int intAt(sqlite3_stmt* statement, int column) {
 
 float floatAt(sqlite3_stmt* statement, int column) {
     int type = sqlite3_column_type(statement, column);
-    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return UtilitiesFunc::stof(textAt(statement, column));
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+        return textfields::parseFloat(textAt(statement, column));
     double value = sqlite3_column_double(statement, column);
     // Beyond the float range strtof gives an infinity; a plain narrowing would be undefined.
     if (std::fabs(value) > std::numeric_limits<float>::max())
@@ -107,7 +108,7 @@ bool isDamageCode(int code) {
 
 // A name beside the damaged file that no earlier damaged copy uses.
 std::string asideName(const std::string& path) {
-    std::string base = path + ".damaged-" + std::to_string(UtilitiesFunc::getNowSecond());
+    std::string base = path + ".damaged-" + std::to_string(textfields::nowSeconds());
     std::string name = base;
     for (int n = 2; std::filesystem::exists(name); ++n) name = base + "-" + std::to_string(n);
     return name;
@@ -317,7 +318,7 @@ std::vector<SqlMgr::Vantu> SqlMgr::selectDataByVantuStage(int stage) {
 }
 
 void SqlMgr::importVersionSaveDatas(const std::string& text) {
-    std::vector<std::string> records = UtilitiesFunc::split(text, ';');
+    std::vector<std::string> records = textfields::splitKeepingEmpty(text, ';');
     if (records.empty()) return;
     bool wasOpen = db_ != nullptr;
     if (!openSql()) return;
@@ -331,20 +332,20 @@ void SqlMgr::importVersionSaveDatas(const std::string& text) {
 }
 
 void SqlMgr::importRecord(const std::string& record, bool isFirst) {
-    std::vector<std::string> fields = UtilitiesFunc::split(record, ',');
+    std::vector<std::string> fields = textfields::splitKeepingEmpty(record, ',');
     // The earlier installation sends ten fields; anything shorter is not one of its records.
     if (fields.size() < kImportFields) return;
     int64_t id =
-        int64_t{UtilitiesFunc::stoi(fields[0], nullptr, 10)} + UtilitiesFunc::stoi(fields[2], nullptr, 10);
+        int64_t{textfields::parseInt(fields[0], nullptr, 10)} + textfields::parseInt(fields[2], nullptr, 10);
     // An id beyond 32 bits or a time that is no number (strtof reads "nan" and "inf") cannot come from a real
     // run and would give a wrong rating, so such a record is skipped.
     if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return;
     float times[savekey::kGameCount];
     for (int g = 0; g < savekey::kGameCount; ++g) {
-        times[g] = UtilitiesFunc::stof(fields[3 + g]);
+        times[g] = textfields::parseFloat(fields[3 + g]);
         if (!std::isfinite(times[g])) return;
     }
-    insertData(static_cast<int>(id), fields[1], UtilitiesFunc::stoi(fields[2], nullptr, 10), times[0],
+    insertData(static_cast<int>(id), fields[1], textfields::parseInt(fields[2], nullptr, 10), times[0],
                times[1], times[2], times[3], times[4], times[5], fields[9]);
     if (isFirst)
         for (int g = 0; g < savekey::kGameCount; ++g)

@@ -1,11 +1,11 @@
-#include "app/NativeController.h"
+#include "core/NativeController.h"
 
-#include "app/MainSplash.h"
+#include "core/HostEvents.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "host/HostBridge.h"
+#include "host/HostBuildSettings.h"
 #include "host/HostEntryPoints.h"
-#include "results/ResultScene.h"
+#include "host/StoreLinks.h"
 
 void NativeController::openShareDialog(const std::string& text, const std::string& imagePath) {
     host::currentHost().openShareDialog(text, imagePath);
@@ -18,6 +18,12 @@ void NativeController::openStore(const std::string& packageId) {
 }
 void NativeController::openDeveloperStore() {
     host::currentHost().showGooglePlayDeveloper();
+}
+const char* NativeController::ownPackageId() {
+    return host::build::kAppPackageId;
+}
+bool NativeController::isValidStoreId(const std::string& packageId) {
+    return host::StoreLinks::isValidId(packageId);
 }
 void NativeController::openDeviceVibration(bool on) {
     host::currentHost().openDeviceVibration(on);
@@ -61,17 +67,10 @@ void NativeController::detachCurrentThread() {
 
 namespace {
 
-/// The result screen when it is the running scene's layer, else nullptr.
-ResultScene* runningResultScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return nullptr;
-    return dynamic_cast<ResultScene*>(scene->getChildren().front());
-}
-
-/// Runs a reward entry on the result screen, if it is shown, and restarts the frame loop that the video
-/// stopped (on any screen, so that the game never stays frozen).
-void onResultScene(void (ResultScene::*entry)()) {
-    if (ResultScene* result = runningResultScene()) (result->*entry)();
+/// Hands a reward event to its listener (the result screen, when shown) and restarts the frame loop that the
+/// video stopped (on any screen, so that the game never stays frozen).
+void publishReward(HostEvent event) {
+    HostEvents::publish(event);
     engine::Director::getInstance()->startAnimation();
 }
 
@@ -80,8 +79,12 @@ void onResultScene(void (ResultScene::*entry)()) {
 void NativeController::installEntryPoints() {
     auto& entries = host::entryPoints();
     entries.admobRewardVideoRecived = [] {};
-    entries.setGetRewardStarAnime = [] { onResultScene(&ResultScene::setGetRewardStarAnime); };
-    entries.showGetRewardStarAnime = [] { onResultScene(&ResultScene::showGetRewardStarAnime); };
-    entries.setAppVersionName = [](const std::string& version) { MainSplash::setRateAppVersion(version); };
-    entries.setKavoSaveDatas = [](const std::string& data) { MainSplash::setVersionSaveDatas(data); };
+    entries.setGetRewardStarAnime = [] { publishReward(HostEvent::RewardEarned); };
+    entries.showGetRewardStarAnime = [] { publishReward(HostEvent::RewardVideoClosed); };
+    entries.setAppVersionName = [](const std::string& version) {
+        HostEvents::publish(HostEvent::VersionName, version);
+    };
+    entries.setKavoSaveDatas = [](const std::string& data) {
+        HostEvents::publish(HostEvent::EarlierData, data);
+    };
 }

@@ -1,6 +1,6 @@
-#include "app/SaveData.h"
+#include "core/SaveData.h"
 
-#include "app/SaveKeys.h"
+#include "core/SaveKeys.h"
 #include "engine/SettingsStore.h"
 
 namespace {

@@ -1,0 +1,18 @@
+#pragma once
+// What the program prepares before and around its first screen: the stored data, the reminder plan and the
+// routes of the host's answers.
+
+/// Static start-up steps. Main thread only.
+class StartUp {
+  public:
+    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first
+    /// start only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
+    static void prepareStoredData();
+    /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
+    static void replanReminders();
+    /// Hands the host's version name and earlier installation's data to the splash screen's handlers for the
+    /// rest of the process.
+    static void listenToHostAnswers();
+
+    StartUp() = delete;
+};
