@@ -18,6 +18,7 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -114,9 +115,7 @@ void ExerciseFrame::buildTimerRow() {
 }
 
 void ExerciseFrame::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, &layer_);
+    backkey::listen(&layer_, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 float ExerciseFrame::boardBottom() const {
@@ -232,7 +231,7 @@ void ExerciseFrame::clearAnime() {
 }
 
 void ExerciseFrame::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) close_();
+    if (backkey::isBack(code)) close_();
 }
 
 void ExerciseFrame::clearStage() {

@@ -18,6 +18,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -283,13 +284,11 @@ void VantuCheck::openDownloadDialog(int tag) {
 }
 
 void VantuCheck::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void VantuCheck::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(this);
+    if (backkey::isBack(code)) pushMenuCloseCallback(this);
 }
 
 void VantuCheck::pushMenuCloseCallback(Ref*) {

@@ -18,6 +18,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "hub/VantuResult.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -187,13 +188,11 @@ void VantuLatchbox::addTile(int row, int column) {
 }
 
 void VantuLatchbox::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void VantuLatchbox::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) result_->pushMenuCloseCallback(this);
+    if (backkey::isBack(code)) result_->pushMenuCloseCallback(this);
 }
 
 void VantuLatchbox::onEnterTransitionDidFinish() {

@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuResult.h"
 #include "hub/VantuUtilities.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -119,9 +120,7 @@ void VantuNinegrid::registerListeners() {
     // A cancelled touch was not a deliberate drop: the number goes back to its button.
     touches->onTouchCancelled = [this](Touch*, Event*) { cancelDrag(); };
     dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void VantuNinegrid::setLayout() {
@@ -257,7 +256,7 @@ void VantuNinegrid::onEnterTransitionDidFinish() {
 }
 
 void VantuNinegrid::onKeyReleased(KeyCode code, Event*) {
-    if (code != KeyCode::Back && code != KeyCode::Backspace) return;
+    if (!backkey::isBack(code)) return;
     if (VantuResult* result = resultLayer()) result->pushMenuCloseCallback(this);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuResult.h"
 #include "hub/VantuSumtileColorBlock.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -251,13 +252,11 @@ void VantuSumtile::onEnterTransitionDidFinish() {
 }
 
 void VantuSumtile::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void VantuSumtile::onKeyReleased(KeyCode code, Event*) {
-    if (code != KeyCode::Back && code != KeyCode::Backspace) return;
+    if (!backkey::isBack(code)) return;
     if (VantuResult* result = resultLayer()) result->pushMenuCloseCallback(this);
 }
 

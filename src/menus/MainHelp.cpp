@@ -20,6 +20,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -327,13 +328,11 @@ void MainHelp::onEnterTransitionDidFinish() {
 }
 
 void MainHelp::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void MainHelp::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(nullptr);
+    if (backkey::isBack(code)) pushMenuCloseCallback(nullptr);
 }
 
 void MainHelp::pushMenuCloseCallback(Ref*) {

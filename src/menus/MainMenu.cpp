@@ -21,6 +21,7 @@
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -471,13 +472,11 @@ void MainMenu::showExitDialog(bool show) {
 }
 
 void MainMenu::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 void MainMenu::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(nullptr);
+    if (backkey::isBack(code)) pushMenuCloseCallback(nullptr);
 }
 
 void MainMenu::pushMenuCloseCallback(Ref*) {

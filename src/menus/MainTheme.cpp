@@ -21,6 +21,7 @@
 #include "engine/MenuItem.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -237,9 +238,7 @@ void MainTheme::setThemeLocked() {
 }
 
 void MainTheme::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 // ---- Entry, close and tiles ----
@@ -255,7 +254,7 @@ void MainTheme::toCurrentTheme() {
 }
 
 void MainTheme::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(nullptr);
+    if (backkey::isBack(code)) pushMenuCloseCallback(nullptr);
 }
 
 void MainTheme::pushMenuCloseCallback(Ref*) {

@@ -26,6 +26,7 @@
 #include "results/ResultPromotion.h"
 #include "results/ResultRadarChart.h"
 #include "results/ResultRateDialog.h"
+#include "ui/BackKey.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -398,9 +399,7 @@ void ResultScene::addHistoryPanel(Histories histories) {
 }
 
 void ResultScene::registerBackKey() {
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    backkey::listen(this, [this](KeyCode code, Event* event) { onKeyReleased(code, event); });
 }
 
 // ---- Tabs and navigation ----
@@ -442,7 +441,7 @@ void ResultScene::pushMenuCloseCallback(Ref*) {
 }
 
 void ResultScene::onKeyReleased(KeyCode code, Event*) {
-    if (code == KeyCode::Back || code == KeyCode::Backspace) pushMenuCloseCallback(nullptr);
+    if (backkey::isBack(code)) pushMenuCloseCallback(nullptr);
 }
 
 void ResultScene::pushMenuStarCallback(Ref*) {
