@@ -383,7 +383,7 @@ void Node::visit(Renderer& renderer, const DrawContext& parent) {
                                                   : Color3B{inherited.r, inherited.g, inherited.b},
                                     cascadeOpacity_ ? self.color.a : inherited.a)};
     const auto& children = getChildren();
-    // A child may remove itself or siblings while drawing only through bugs; still keep them alive meanwhile.
+    // Drawing never changes the children: actions and callbacks run before the frame is drawn.
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
         children[i]->visit(renderer, forChildren);

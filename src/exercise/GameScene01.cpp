@@ -27,7 +27,7 @@ Scene* GameScene01::createScene() {
 }
 
 GameScene01::GameScene01()
-    : frame_(*this, {1, UtilitiesColor::red_normal(), kCells, true, false},
+    : frame_(*this, {.game = 1, .theme = UtilitiesColor::red_normal(), .total = kCells},
              [this] { pushMenuCloseCallback(nullptr); }) {}
 
 bool GameScene01::init() {

@@ -39,7 +39,7 @@ Scene* GameScene02::createScene() {
 }
 
 GameScene02::GameScene02()
-    : frame_(*this, {2, UtilitiesColor::orange_normal(), 0, true, false},
+    : frame_(*this, {.game = 2, .theme = UtilitiesColor::orange_normal()},
              [this] { pushMenuCloseCallback(nullptr); }) {}
 
 bool GameScene02::init() {

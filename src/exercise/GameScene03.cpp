@@ -89,7 +89,7 @@ Scene* GameScene03::createScene() {
 }
 
 GameScene03::GameScene03()
-    : frame_(*this, {3, UtilitiesColor::yellow_normal(), kTotal, true, true},
+    : frame_(*this, {.game = 3, .theme = UtilitiesColor::yellow_normal(), .total = kTotal, .showMark = true},
              [this] { pushMenuCloseCallback(nullptr); }) {}
 
 bool GameScene03::init() {

@@ -54,7 +54,7 @@ Scene* GameScene06::createScene() {
 }
 
 GameScene06::GameScene06()
-    : frame_(*this, {6, UtilitiesColor::purple_normal(), kTotal, true, true},
+    : frame_(*this, {.game = 6, .theme = UtilitiesColor::purple_normal(), .total = kTotal, .showMark = true},
              [this] { pushMenuCloseCallback(nullptr); }) {}
 
 const char* GameScene06::getButtonPng(int hand) {

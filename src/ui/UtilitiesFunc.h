@@ -1,6 +1,8 @@
 #pragma once
 // General static helpers of the game: random numbers, the clock, dates, time-ago texts, string conversions,
-// sound calls. None keeps state or touches the settings store.
+// sound calls, the reminder plan, and the reward, rating and share checks. They keep no state of their own
+// but the random source; the reminder calls reach the host, the first-alarm check writes the settings store,
+// and the share message reads the score database.
 
 #include <cstddef>
 #include <cstdint>
