@@ -14,6 +14,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -114,7 +115,9 @@ void MainSplash::runTitleAnime() {
     title_->setOpacity(0);
     title_->runAction(Sequence::create(
         Show::create(),
-        EaseOut::create(Spawn::create(ScaleTo::create(0.382f, 1), FadeTo::create(0.382f, 255)), kEaseRate),
+        EaseOut::create(
+            Spawn::create(ScaleTo::create(golden::kMinor, 1), FadeTo::create(golden::kMinor, 255)),
+            kEaseRate),
         CallFunc::create([this] { intoAnimeSound(); }),
         EaseOut::create(
             Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 255),
@@ -124,7 +127,7 @@ void MainSplash::runTitleAnime() {
     titleShadow_->setScale(1);
     titleShadow_->setOpacity(128);
     titleShadow_->runAction(Sequence::create(
-        DelayTime::create(0.382f), Show::create(),
+        DelayTime::create(golden::kMinor), Show::create(),
         EaseOut::create(
             Spawn::create(ScaleTo::create(1, 1), FadeTo::create(1, 64),
                           MoveTo::create(1, {win.width / 2 - 4 * s_, 0.85f * win.height - 4 * s_})),

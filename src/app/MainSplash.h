@@ -8,6 +8,7 @@
 
 #include "engine/Button.h"
 #include "engine/Layer.h"
+#include "ui/Golden.h"
 
 namespace engine {
 class Ref;
@@ -34,7 +35,7 @@ class MainSplash : public engine::Layer {
     /// Imports the runs of an earlier installation handed over by the host.
     static void setVersionSaveDatas(const std::string& saveDatas);
 
-    static constexpr float kIntroSeconds = 1.382f;
+    static constexpr float kIntroSeconds = golden::kLong;
 
   private:
     void buildTitle();

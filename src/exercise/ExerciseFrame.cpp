@@ -19,6 +19,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr float kFlash = 0.125f;
 constexpr float kEaseRate = 2.f;
 constexpr float kLetterStep = 0.15f;
-constexpr float kClearWait = 1.382f;
+constexpr float kClearWait = golden::kLong;
 constexpr uint8_t kDimmed = 128;
 
 std::string counterText(int count, int total) {
@@ -92,7 +93,7 @@ void ExerciseFrame::buildTimerRow() {
         timer_->setHorizontalAlignment(TextHAlignment::LEFT);
         timer_->setTextColor(Color4B(config_.theme, 255));
         timer_->setOpacity(kDimmed);
-        timer_->setPosition(0.618f * box.width, timerRowY());
+        timer_->setPosition(golden::kMajor * box.width, timerRowY());
         timer_->setName("timer");
         layer_.addChild(timer_, kZFrame);
     }
@@ -101,7 +102,7 @@ void ExerciseFrame::buildTimerRow() {
         counter_->setHorizontalAlignment(TextHAlignment::RIGHT);
         counter_->setTextColor(Color4B(config_.theme, 255));
         counter_->setOpacity(kDimmed);
-        counter_->setPosition(size_.width - 0.618f * box.width, timerRowY());
+        counter_->setPosition(size_.width - golden::kMajor * box.width, timerRowY());
         counter_->setName("counter");
         layer_.addChild(counter_, kZFrame);
     }
@@ -201,7 +202,7 @@ void ExerciseFrame::okngAnime(Node* mark) {
     mark->setScale(1);
     mark->setOpacity(0);
     mark->runAction(Sequence::create(
-        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1.618f), FadeTo::create(kFlash, 255)),
+        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, golden::kPhi), FadeTo::create(kFlash, 255)),
                         kEaseRate),
         EaseIn::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, 255)), kEaseRate),
         DelayTime::create(0.5f),

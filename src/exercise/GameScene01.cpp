@@ -10,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -68,7 +69,7 @@ void GameScene01::buildBoard() {
         glows_[k]->setOpacity(0);
         addChild(glows_[k], kZGlow);
 
-        labels_[k] = frame_.numberLabel(std::to_string(numbers_[k]), 0.618f * b, {b, b});
+        labels_[k] = frame_.numberLabel(std::to_string(numbers_[k]), golden::kMajor * b, {b, b});
         labels_[k]->setTextColor(Color4B(UtilitiesColor::textW(), 255));
         labels_[k]->setPosition(center);
         labels_[k]->setName("number");
@@ -104,12 +105,14 @@ void GameScene01::rightAnime(int cell) {
     glow->setOpacity(0);
     glow->runAction(Sequence::create(
         EaseIn::create(Spawn::create(ScaleTo::create(kStep, 1.2f), FadeTo::create(kStep, 255)), kEaseRate),
-        EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1.382f), FadeTo::create(kStep, 0)), kEaseRate)));
+        EaseOut::create(Spawn::create(ScaleTo::create(kStep, golden::kLong), FadeTo::create(kStep, 0)),
+                        kEaseRate)));
     Label* label = labels_[cell];
     label->setScale(1);
     label->setOpacity(0);
     label->runAction(Sequence::create(
-        EaseIn::create(Spawn::create(ScaleTo::create(kStep, 1.382f), FadeTo::create(kStep, 255)), kEaseRate),
+        EaseIn::create(Spawn::create(ScaleTo::create(kStep, golden::kLong), FadeTo::create(kStep, 255)),
+                       kEaseRate),
         EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, 255)), kEaseRate)));
 }
 

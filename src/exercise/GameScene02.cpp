@@ -10,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -88,7 +89,7 @@ void GameScene02::buildBoard() {
         sprites_[k]->setName("card");
         addChild(sprites_[k], kZCard);
 
-        labels_[k] = frame_.numberLabel("", 0.618f * w, {w, h});
+        labels_[k] = frame_.numberLabel("", golden::kMajor * w, {w, h});
         labels_[k]->setTextColor(Color4B(UtilitiesColor::textW(), 255));
         labels_[k]->setPosition(homes_[k]);
         labels_[k]->setTag(k);

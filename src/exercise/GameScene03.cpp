@@ -11,6 +11,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* kButtonImage = "game03_btn_yellow.png";
 constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
-constexpr float kHintStep = 0.618f;
+constexpr float kHintStep = golden::kMajor;
 constexpr uint8_t kCardOpacity = 64;
 constexpr uint8_t kHintOpacity = 128;
 // Design sizes of the answer buttons and their gap.
@@ -120,7 +121,7 @@ void GameScene03::buildBoard() {
         buttons_[t]->setPosition(center);
         addChild(Menu::createWithItems({buttons_[t]}), kZButton);
 
-        answers_[t] = Label::createWithTTF("", UtilitiesView::getCustomFont(), 0.382f * bh, {bw, bh},
+        answers_[t] = Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMinor * bh, {bw, bh},
                                            TextHAlignment::CENTER, TextVAlignment::CENTER);
         answers_[t]->setPosition(center);
         answers_[t]->setTag(t);
@@ -142,8 +143,8 @@ void GameScene03::buildQuestion(float middle) {
     card_->setName("questionCard");
     addChild(card_, kZQuestion);
 
-    question_ = Label::createWithTTF("", UtilitiesView::getCustomFont(), 0.382f * kButtonHeight * s, cardSize,
-                                     TextHAlignment::CENTER, TextVAlignment::CENTER);
+    question_ = Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMinor * kButtonHeight * s,
+                                     cardSize, TextHAlignment::CENTER, TextVAlignment::CENTER);
     question_->setPosition(card_->getPosition());
     question_->setName("question");
     addChild(question_, kZQuestion);
@@ -151,7 +152,7 @@ void GameScene03::buildQuestion(float middle) {
     // White text tinted through the node colour, so that the pulse can tint it.
     const char* hintKey = "Kavo03HintTxt";
     hint_ = Label::createWithTTF(LocalizedString(hintKey, hintKey), UtilitiesView::getCustomFont(),
-                                 0.618f * 80 * s, {size.width, 80 * s}, TextHAlignment::CENTER,
+                                 golden::kMajor * 80 * s, {size.width, 80 * s}, TextHAlignment::CENTER,
                                  TextVAlignment::CENTER);
     hint_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     hint_->setColor(UtilitiesColor::info());
@@ -182,11 +183,11 @@ void GameScene03::resetQues() {
 }
 
 void GameScene03::quesAnime() {
-    appearAnime(card_, 1.382f, kCardOpacity, true);
-    appearAnime(question_, 0.618f, 255, false);
+    appearAnime(card_, golden::kLong, kCardOpacity, true);
+    appearAnime(question_, golden::kMajor, 255, false);
     for (int t = 0; t < kAnswers; ++t) {
         appearAnime(buttons_[t], 1, 255, true);
-        appearAnime(answers_[t], 0.618f, 255, false);
+        appearAnime(answers_[t], golden::kMajor, 255, false);
     }
 }
 

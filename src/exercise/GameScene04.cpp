@@ -12,6 +12,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -53,7 +54,7 @@ void GameScene04::buildBoard() {
     float s = frame_.s();
     Size screen = frame_.size();
     Size buttonSize(1000 * s, 620 * s);
-    Vec2 center(screen.width / 2, 0.382f * screen.height);
+    Vec2 center(screen.width / 2, golden::kMinor * screen.height);
 
     MenuItem* button =
         UtilitiesObject::createMenuItemSprite(kButtonImage, buttonSize.width, buttonSize.height,
@@ -70,8 +71,8 @@ void GameScene04::buildBoard() {
 
     float lineY = center.y + (620 * s - 160 * s) / 2;  // the top strip of the button
     resultLine_ = Label::createWithTTF(
-        LocalizedString("Kavo04Start", "Kavo04Start"), UtilitiesView::getCustomFont(), 0.382f * 160 * s,
-        {screen.width, 160 * s}, TextHAlignment::CENTER, TextVAlignment::CENTER);
+        LocalizedString("Kavo04Start", "Kavo04Start"), UtilitiesView::getCustomFont(),
+        golden::kMinor * 160 * s, {screen.width, 160 * s}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     resultLine_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     resultLine_->setOpacity(0);
     resultLine_->setPosition(screen.width / 2, lineY);
@@ -90,7 +91,7 @@ void GameScene04::buildBoard() {
                              48 * s, {512 * s, 128 * s}, TextHAlignment::LEFT, TextVAlignment::CENTER);
     hint->setTextColor(Color4B(UtilitiesColor::info(), 255));
     hint->setOpacity(kDimmed);
-    hint->setPosition(screen.width / 2 + 384 * s, lineY + 0.618f * (128 * s + 160 * s));
+    hint->setPosition(screen.width / 2 + 384 * s, lineY + golden::kMajor * (128 * s + 160 * s));
     hint->setName("hint");
     addChild(hint, kZTarget);
 }
@@ -180,8 +181,9 @@ void GameScene04::popupLabelAnime(Label* label, uint8_t opacity) {
     label->setScale(1);
     label->setOpacity(0);
     label->runAction(Sequence::create(
-        EaseOut::create(Spawn::create(ScaleTo::create(kPopStep, 1.382f), FadeTo::create(kPopStep, 255)),
-                        kEaseRate),
+        EaseOut::create(
+            Spawn::create(ScaleTo::create(kPopStep, golden::kLong), FadeTo::create(kPopStep, 255)),
+            kEaseRate),
         EaseIn::create(Spawn::create(ScaleTo::create(kPopStep, 1), FadeTo::create(kPopStep, opacity)),
                        kEaseRate)));
 }

@@ -10,6 +10,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -68,7 +69,7 @@ void GameScene05::buildKeypad() {
         key->setPosition(center);
         addChild(Menu::createWithItems({key}), kZKey);
 
-        Label* caption = frame_.numberLabel(getKeyText(tag), 0.618f * kh, {kw, kh});
+        Label* caption = frame_.numberLabel(getKeyText(tag), golden::kMajor * kh, {kw, kh});
         caption->setTextColor(Color4B(UtilitiesColor::textW(), 255));
         caption->setPosition(center);
         caption->setTag(tag);
@@ -81,7 +82,7 @@ void GameScene05::buildTaskLine() {
     float s = frame_.s();
     float kh = 248 * s, g = 20 * s;
     float y = frame_.boardBottom() + 4 * kh + 5 * g + 120 * s;
-    float fontSize = 0.618f * 240 * s;
+    float fontSize = golden::kMajor * 240 * s;
 
     taskLabel_ = frame_.numberLabel("", fontSize, {720 * s, 240 * s});
     taskLabel_->setTextColor(Color4B(UtilitiesColor::info(), 255));
@@ -135,10 +136,10 @@ void GameScene05::creatNewQues() {
                           std::to_string(task_.second) + " = ");
     typedLabel_->setString("");
     taskLabel_->stopAllActions();
-    taskLabel_->setScale(0.618f);
+    taskLabel_->setScale(golden::kMajor);
     taskLabel_->setOpacity(0);
     taskLabel_->runAction(Sequence::create(
-        EaseIn::create(Spawn::create(ScaleTo::create(kStep, 1.382f), FadeTo::create(kStep, kDimmed)),
+        EaseIn::create(Spawn::create(ScaleTo::create(kStep, golden::kLong), FadeTo::create(kStep, kDimmed)),
                        kEaseRate),
         EaseOut::create(Spawn::create(ScaleTo::create(kStep, 1), FadeTo::create(kStep, kDimmed)),
                         kEaseRate)));

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -26,7 +27,7 @@ constexpr uint8_t kCardOpacity = 64;
 constexpr uint8_t kOrderOpacity = 128;
 constexpr float kStep = 0.125f;
 constexpr float kEaseRate = 2.f;
-constexpr float kPopFrom = 0.618f;
+constexpr float kPopFrom = golden::kMajor;
 constexpr float kPopPeak = 1.2f;
 
 enum class Ease { In, Out };
@@ -118,11 +119,11 @@ void GameScene06::buildCard() {
     addChild(cardHand_, kZCard);
 
     orderLabel_ =
-        Label::createWithTTF("", UtilitiesView::getCustomFont(), 0.618f * kOrderHeight * s,
+        Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMajor * kOrderHeight * s,
                              {size.width, kOrderHeight * s}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     orderLabel_->setTextColor(Color4B(UtilitiesColor::info(), 255));
     orderLabel_->setOpacity(kOrderOpacity);
-    orderLabel_->setPosition(size.width / 2, middle + halfBlock - 0.382f * kOrderHeight * s);
+    orderLabel_->setPosition(size.width / 2, middle + halfBlock - golden::kMinor * kOrderHeight * s);
     orderLabel_->setName("order");
     addChild(orderLabel_, kZOrder);
 }

@@ -19,6 +19,7 @@
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -38,7 +39,7 @@ constexpr int kZIcon = 6;
 constexpr int kRowsInContent = 10;
 constexpr float kIconSize = 180;
 constexpr float kIconScale = 0.85f;
-constexpr float kGolden = 0.618f;
+constexpr float kGolden = golden::kMajor;
 constexpr float kChipW = 200, kChipH = 64, kChipGap = 16;
 constexpr uint8_t kFaint = 128;
 

@@ -13,6 +13,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -33,7 +34,7 @@ constexpr float kButtonFont = 240 * 0.25f;
 constexpr float kHelpW = 1024, kHelpH = 1440;
 constexpr float kDownloadW = 1024, kDownloadH = 1280;
 constexpr float kIconSize = 180;
-constexpr float kIconScale = 1.618f;
+constexpr float kIconScale = golden::kPhi;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuResult.h"
 #include "hub/VantuUtilities.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -36,11 +37,11 @@ constexpr float kMinGap = 304, kGapMargin = 608;
 // Growth per second, design units: faster with every crossing, up to twice the start.
 constexpr float kGrowthStart = 2560, kGrowthMax = 5120;
 constexpr float kGrowthStep = (kGrowthMax - kGrowthStart) / VantuGapstep::kCrossingsToFinish;
-constexpr float kFallSlowest = 0.618f, kFallFastest = 0.382f;
+constexpr float kFallSlowest = golden::kMajor, kFallFastest = golden::kMinor;
 constexpr float kRollStep = 0.25f;  // seconds per half turn of the hero
 constexpr float kScrollSeconds = 0.25f, kJumpSeconds = 0.5f, kEaseRate = 3;
 constexpr float kFadeSeconds = 0.25f;
-constexpr float kFallEndDelay = 0.382f, kStuckEndDelay = 3.09f, kStuckPushEvery = 0.618f;
+constexpr float kFallEndDelay = golden::kMinor, kStuckEndDelay = 3.09f, kStuckPushEvery = golden::kMajor;
 constexpr int kStuckPushes = 4;
 constexpr float kHeroFadeSeconds = 0.5f;
 const Vec2 kGravity{0, -256};
@@ -86,7 +87,7 @@ bool VantuGapstep::init() {
     if (!Layer::init()) return false;
     registerTouches();
     crossings_ = 0;
-    status_ = kStatusWaiting;
+    status_ = Status::Waiting;
     liveGame = this;
 
     size_ = Director::getInstance()->getVisibleSize();
@@ -130,7 +131,7 @@ VantuResult* VantuGapstep::resultLayer() const {
 
 void VantuGapstep::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    status_ = kStatusWaiting;
+    status_ = Status::Waiting;
 }
 
 float VantuGapstep::widthOf(const Sprite* block) const {
@@ -192,8 +193,8 @@ Sprite* VantuGapstep::currentStick() const {
 }
 
 bool VantuGapstep::onTouchBegan(Touch*, Event*) {
-    if (status_ != kStatusWaiting) return true;
-    status_ = kStatusGrowing;
+    if (status_ != Status::Waiting) return true;
+    status_ = Status::Growing;
     growthSpeed_ = std::min(kGrowthStart + kGrowthStep * crossings_, kGrowthMax) * u_;
     if (Sprite* stick = currentStick()) stick->runAction(FadeTo::create(kFadeSeconds, 255));
     return true;
@@ -202,16 +203,16 @@ bool VantuGapstep::onTouchBegan(Touch*, Event*) {
 void VantuGapstep::onTouchMoved(Touch*, Event*) {}
 
 void VantuGapstep::onTouchEnded(Touch*, Event*) {
-    if (status_ == kStatusGrowing) releaseStick();
+    if (status_ == Status::Growing) releaseStick();
 }
 
 void VantuGapstep::update(float dt) {
-    if (status_ == kStatusEnding && outcome_ == kOutcomeFall) {
+    if (status_ == Status::Ending && outcome_ == kOutcomeFall) {
         unscheduleUpdate();
         endPlayAfter(kFallEndDelay);
         return;
     }
-    if (status_ == kStatusGrowing) growStick(dt);
+    if (status_ == Status::Growing) growStick(dt);
     advanceGlide(dt);
 }
 
@@ -221,7 +222,7 @@ void VantuGapstep::growStick(float dt) {
 }
 
 void VantuGapstep::releaseStick() {
-    status_ = kStatusFalling;
+    status_ = Status::Falling;
     float step = (kFallSlowest - kFallFastest) / kCrossingsToFinish;
     float seconds = std::max(kFallSlowest - crossings_ * step, kFallFastest);
     Sprite* stick = currentStick();
@@ -231,7 +232,7 @@ void VantuGapstep::releaseStick() {
 }
 
 void VantuGapstep::doneStickRotate() {
-    status_ = kStatusRolling;
+    status_ = Status::Rolling;
     reach_ = (stickLength_ - stickWidth_) / 2;
     Landing landing = judgeLanding(reach_, gapWidth_, groundWidth_, heroSize_, stickWidth_);
     outcome_ = landing.outcome;
@@ -286,12 +287,12 @@ void VantuGapstep::doneHeroMove() {
 }
 
 void VantuGapstep::fallAnime() {
-    status_ = kStatusEnding;
-    hero_->getPhysicsBody()->applyImpulse({-1.382f * heroSize_, -0.382f * heroSize_});
+    status_ = Status::Ending;
+    hero_->getPhysicsBody()->applyImpulse({-golden::kLong * heroSize_, -golden::kMinor * heroSize_});
 }
 
 void VantuGapstep::stuckAnime() {
-    status_ = kStatusEnding;
+    status_ = Status::Ending;
     for (int k = 1; k <= kStuckPushes; ++k) {
         runAction(Sequence::create(DelayTime::create(k * kStuckPushEvery), CallFunc::create([this] {
                                        if (hero_) hero_->getPhysicsBody()->applyImpulse({0, heroSize_});
@@ -312,7 +313,7 @@ void VantuGapstep::setNextGround() {
 
 void VantuGapstep::allCrossedAnime() {
     outcome_ = kOutcomeAllCrossed;
-    status_ = kStatusEnding;
+    status_ = Status::Ending;
     if (VantuResult* result = resultLayer()) result->setLabelIndex(crossings_);
     hero_->runAction(EaseOut::create(
         Spawn::create(MoveBy::create(kJumpSeconds, {0, 2 * heroSize_}), RotateTo::create(kJumpSeconds, 0)),
@@ -344,7 +345,7 @@ void VantuGapstep::doneHeroJump() {
     hero_->getPhysicsBody()->setVelocity({0, 0});
     removeOldest();
     stickLength_ = stickWidth_;
-    status_ = kStatusWaiting;
+    status_ = Status::Waiting;
 }
 
 void VantuGapstep::removeOldest() {
@@ -368,7 +369,7 @@ void VantuGapstep::doneHeroOver() {
                                           Hide::create(), CallFunc::create([this] { hero_ = nullptr; }),
                                           RemoveSelf::create(true)));
     }
-    status_ = kStatusOver;
+    status_ = Status::Over;
     if (VantuResult* result = resultLayer()) {
         result->showLabelIndex(false);
         result->setGameStar(getGameStar());

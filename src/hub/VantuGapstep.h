@@ -22,8 +22,7 @@ class VantuResult;
 class VantuGapstep : public engine::Layer {
   public:
     /// Game states.
-    static constexpr int kStatusWaiting = 0, kStatusGrowing = 1, kStatusFalling = 2, kStatusRolling = 3,
-                         kStatusEnding = 4, kStatusOver = 5;
+    enum class Status { Waiting, Growing, Falling, Rolling, Ending, Over };
     /// What the last stick did.
     static constexpr int kOutcomeNone = 0, kOutcomeSpanned = 1, kOutcomeFall = 3, kOutcomeStuck = 4,
                          kOutcomeHop = 5, kOutcomeAllCrossed = 6;
@@ -69,14 +68,14 @@ class VantuGapstep : public engine::Layer {
     /// The result layer (child tag 99), or nullptr.
     VantuResult* resultLayer() const;
     /// Sets the game state.
-    void setGameStatus(int status) { status_ = status; }
+    void setGameStatus(Status status) { status_ = status; }
     /// True when the game is in `status`.
-    bool isGameStatus(int status) const { return status_ == status; }
+    bool isGameStatus(Status status) const { return status_ == status; }
     /// Stars the play has earned so far.
     int getGameStar() const { return starsForCrossings(crossings_); }
 
     /// The game state.
-    int gameStatus() const { return status_; }
+    Status gameStatus() const { return status_; }
     /// Blocks reached so far.
     int crossings() const { return crossings_; }
     /// Outcome of the last stick.
@@ -133,7 +132,7 @@ class VantuGapstep : public engine::Layer {
     void endPlayAfter(float seconds);
     void doneHeroOver();
 
-    int status_ = kStatusWaiting;
+    Status status_ = Status::Waiting;
     int crossings_ = 0;
     int outcome_ = kOutcomeNone;
     std::vector<engine::Sprite*> blocks_;

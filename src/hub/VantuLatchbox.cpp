@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuResult.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -40,11 +41,11 @@ constexpr float kTile = 200, kGap = 16;
 constexpr float kButtonW = 360, kButtonH = 200, kButtonGap = 64;
 constexpr float kDotSeconds = 0.1f;
 constexpr float kRippleStep = 0.1f;
-constexpr float kFillSpread = 0.382f;
-constexpr float kOpenStep = 0.618f;
+constexpr float kFillSpread = golden::kMinor;
+constexpr float kOpenStep = golden::kMajor;
 constexpr float kOpenSeconds = 0.25f;
-constexpr float kOpenScale = 0.382f;
-constexpr float kEmptyScale = 0.618f;
+constexpr float kOpenScale = golden::kMinor;
+constexpr float kEmptyScale = golden::kMajor;
 constexpr float kEaseRate = 2;
 constexpr float kFlashSeconds = 0.1f;
 constexpr uint8_t kFlashOpacity = 192;
@@ -85,7 +86,7 @@ VantuLatchbox::~VantuLatchbox() {
 bool VantuLatchbox::init() {
     if (!Layer::init()) return false;
     gLive = this;
-    status_ = kStatusNotReady;
+    status_ = Status::NotReady;
     soundEnabled_ = SaveData::loadBool(savekey::kPlaySe);
     size_ = Director::getInstance()->getVisibleSize();
     s_ = UtilitiesView::fitSizeReal1280(1);
@@ -206,7 +207,7 @@ void VantuLatchbox::onEnterTransitionDidFinish() {
     for (const std::string& key : keyTiles_)
         for (int p : crossOf(UtilitiesFunc::stoi(key))) ++dots_[p];
     for (int p = 0; p < cells; ++p) setNumberAnime(p / side_, p % side_, dots_[p], kDotSeconds);
-    status_ = kStatusPlaying;
+    status_ = Status::Playing;
 }
 
 std::string VantuLatchbox::getButtonImage(int count) {
@@ -282,7 +283,7 @@ void VantuLatchbox::flashCross(int position) {
 }
 
 void VantuLatchbox::buttonTouchPanelEventListener(Ref* sender, Button::TouchEventType type) {
-    if (status_ != kStatusPlaying || !sender) return;
+    if (status_ != Status::Playing || !sender) return;
     int p = static_cast<Node*>(sender)->getTag();
     if (p < 0 || p >= side_ * side_) return;
     if (type == Button::TouchEventType::BEGAN) flashCross(p);
@@ -308,7 +309,7 @@ void VantuLatchbox::clickPanelButton(int row, int column, int position) {
     history_.push_back(position);
     ++historyIndex_;
     if (isGameClear()) {
-        status_ = kStatusOpening;
+        status_ = Status::Opening;
         setClearAnime();
     }
 }
@@ -322,7 +323,7 @@ void VantuLatchbox::changeCross(int position, int delta) {
 }
 
 void VantuLatchbox::menuButtonPrevCallback(Ref*) {
-    if (status_ != kStatusPlaying) return;
+    if (status_ != Status::Playing) return;
     if (historyIndex_ == 0) {
         playSe(kSeButton);
         return;
@@ -333,7 +334,7 @@ void VantuLatchbox::menuButtonPrevCallback(Ref*) {
 }
 
 void VantuLatchbox::menuButtonNextCallback(Ref*) {
-    if (status_ != kStatusPlaying) return;
+    if (status_ != Status::Playing) return;
     if (historyIndex_ == static_cast<int>(history_.size())) {
         playSe(kSeButton);
         return;
@@ -359,7 +360,7 @@ void VantuLatchbox::setClearAnime() {
 }
 
 void VantuLatchbox::finishPlay() {
-    status_ = kStatusOver;
+    status_ = Status::Over;
     result_->setGameStar(getGameStar());
     result_->setGameOver();
 }

@@ -29,7 +29,7 @@ class VantuLatchbox : public engine::Layer {
     /// Largest panel side the tile storage holds.
     static constexpr int kMaxSide = 5;
     /// Play states: waiting for the entering fade, playing, opening animation, result shown.
-    enum Status { kStatusNotReady = 0, kStatusPlaying = 1, kStatusOpening = 2, kStatusOver = 3 };
+    enum class Status { NotReady, Playing, Opening, Over };
 
     /// A scene holding a new lock puzzle.
     static engine::Scene* createScene();
@@ -118,7 +118,7 @@ class VantuLatchbox : public engine::Layer {
     int tapCount_ = 0;
     std::vector<int> history_;
     int historyIndex_ = 0;
-    Status status_ = kStatusNotReady;
+    Status status_ = Status::NotReady;
     bool soundEnabled_ = false;
     VantuResult* result_ = nullptr;
     engine::Size size_;

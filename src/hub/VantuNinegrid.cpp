@@ -20,6 +20,7 @@
 #include "hub/VantuResult.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -37,7 +38,7 @@ constexpr int kZButtons = 21;
 constexpr int kZFloating = 30;
 constexpr int kZResult = 200;
 
-constexpr float kGolden = 0.618f;
+constexpr float kGolden = golden::kMajor;
 constexpr float kStep = 0.125f;
 constexpr float kEaseRate = 2;
 constexpr uint8_t kLabelOpacity = 192;
@@ -101,7 +102,7 @@ bool VantuNinegrid::init() {
     addChild(result, kZResult, VantuResult::kLayerTag);
     int playCount = result->getSqlCount();
 
-    status_ = kNotReady;
+    status_ = Status::NotReady;
     soundEnabled_ = SaveData::loadBool(savekey::kPlaySe);
     puzzle_.preparePuzzle(playCount);
     setLayout();
@@ -251,7 +252,7 @@ Label* VantuNinegrid::cellLabel(int row, int column) const {
 
 void VantuNinegrid::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    status_ = kReady;
+    status_ = Status::Ready;
     if (VantuResult* result = resultLayer()) result->setSreenShot();
 }
 
@@ -297,13 +298,13 @@ VantuNinegrid::Cell VantuNinegrid::findTargetCell(Vec2 touch) const {
 }
 
 bool VantuNinegrid::onTouchBegan(Touch* touch, Event*) {
-    if (status_ != kReady) return false;
+    if (status_ != Status::Ready) return false;
     selectedButton_ = -1;
     target_ = {};
     int button = findButton(touch->getLocation());
     if (button < 0) return false;
     selectedButton_ = button;
-    status_ = kDragging;
+    status_ = Status::Dragging;
     playSe("se_vantu_touch_begin.wav");
     touchStart_ = touch->getLocation();
     draggedNumber_ = button + 1;
@@ -325,7 +326,7 @@ bool VantuNinegrid::onTouchBegan(Touch* touch, Event*) {
 }
 
 void VantuNinegrid::onTouchMoved(Touch* touch, Event*) {
-    if (status_ != kDragging || selectedButton_ < 0) return;
+    if (status_ != Status::Dragging || selectedButton_ < 0) return;
     floating_->setPosition(dragPoint(touch->getLocation()));
     Cell cell = findTargetCell(touch->getLocation());
     if (cell == target_) return;
@@ -346,8 +347,8 @@ void VantuNinegrid::showHighlight(Cell cell) {
 }
 
 void VantuNinegrid::onTouchEnded(Touch*, Event*) {
-    if (status_ != kDragging) return;
-    status_ = kReady;
+    if (status_ != Status::Dragging) return;
+    status_ = Status::Ready;
     Cell cell = target_;
     target_ = {};
     if (!cell.isNone()) highlight_->setVisible(false);
@@ -359,8 +360,8 @@ void VantuNinegrid::onTouchEnded(Touch*, Event*) {
 }
 
 void VantuNinegrid::cancelDrag() {
-    if (status_ != kDragging) return;
-    status_ = kReady;
+    if (status_ != Status::Dragging) return;
+    status_ = Status::Ready;
     target_ = {};
     highlight_->setVisible(false);
     returnFloatingNumber();
@@ -417,7 +418,7 @@ void VantuNinegrid::checkFullGrid() {
 }
 
 void VantuNinegrid::clearAnime() {
-    status_ = kCleared;
+    status_ = Status::Cleared;
     playSe("se_vantu_clear.mp3");
     int n = puzzle_.gridSize();
     for (int r = 0; r < n; ++r) {

@@ -25,7 +25,7 @@ class VantuResult;
 class VantuNinegrid : public engine::Layer {
   public:
     /// Game states: waiting for the fade, waiting for a touch, dragging a number, solved.
-    enum Status { kNotReady = 0, kReady = 1, kDragging = 2, kCleared = 3 };
+    enum class Status { NotReady, Ready, Dragging, Cleared };
 
     /// A scene holding one new puzzle layer.
     static engine::Scene* createScene();
@@ -99,7 +99,7 @@ class VantuNinegrid : public engine::Layer {
     void sendFloatingNumber(engine::Vec2 to, float scale);
 
     VantuNinegridPuzzle puzzle_;
-    Status status_ = kNotReady;
+    Status status_ = Status::NotReady;
     int dropCount_ = 0;
     int selectedButton_ = -1;
     Cell target_;

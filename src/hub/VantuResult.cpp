@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -50,7 +51,7 @@ constexpr float kButtonH = 240, kIconSize = 180, kButtonFont = 240 * 0.25f;
 constexpr float kStarSize = 176;
 constexpr float kRowH = 160;
 constexpr float kStep = 0.25f;
-constexpr float kStarStartScale = 1.382f;
+constexpr float kStarStartScale = golden::kLong;
 constexpr float kStarPop = 1.05f;
 constexpr float kSlide = 64;
 constexpr const char* kStarSound = "se_star.mp3";
@@ -128,9 +129,9 @@ void VantuResult::addTitleView() {
     title_->setName("vantuTitle");
     addChild(title_, kZTitle);
 
-    timeLabel_ = addCornerLabel(UtilitiesView::getFormatTime(0), kCornerW * 0.618f * u_, TextHAlignment::LEFT,
-                                kZTime, "vantuTime");
-    indexLabel_ = addCornerLabel(progressText(0, 0), size_.width - kCornerW * 0.618f * u_,
+    timeLabel_ = addCornerLabel(UtilitiesView::getFormatTime(0), kCornerW * golden::kMajor * u_,
+                                TextHAlignment::LEFT, kZTime, "vantuTime");
+    indexLabel_ = addCornerLabel(progressText(0, 0), size_.width - kCornerW * golden::kMajor * u_,
                                  TextHAlignment::RIGHT, kZIndex, "vantuIndex");
 }
 

@@ -21,6 +21,7 @@
 #include "hub/VantuResult.h"
 #include "hub/VantuSumtileColorBlock.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -47,7 +48,7 @@ constexpr float kFallStep = 0.05f;
 constexpr float kRefillStep = 0.005f;
 constexpr float kBreakStep = 0.2f;
 constexpr float kPopSeconds = 0.25f;
-constexpr float kHitPop = 1.382f;
+constexpr float kHitPop = golden::kLong;
 constexpr float kShakeStep = 0.05f;
 constexpr float kShakeOffsets[] = {-16, 16, -16, 16, -16, 16, -16, 0};
 constexpr float kFlyFadeSeconds = 0.125f;
@@ -157,7 +158,7 @@ void VantuSumtile::addDigitButton(int digit, float x, float y) {
     button->setName("sumtileDigit");
     addChild(Menu::createWithItems({button}), kZPad);
 
-    Label* label = whiteNumberLabel(std::to_string(digit), 0.618f * buttonH_, {buttonW_, buttonH_});
+    Label* label = whiteNumberLabel(std::to_string(digit), golden::kMajor * buttonH_, {buttonW_, buttonH_});
     label->setPosition(x, y);
     addChild(label, kZPad);
 }
@@ -174,7 +175,7 @@ void VantuSumtile::addShotButton() {
     addChild(Menu::createWithItems({shot_}), kZPad);
 
     numberPlace_ = at;
-    number_ = whiteNumberLabel(numberText(entered_), 0.618f * buttonH_, {shotW_, shotH_});
+    number_ = whiteNumberLabel(numberText(entered_), golden::kMajor * buttonH_, {shotW_, shotH_});
     number_->setPosition(at);
     number_->setName("sumtileNumber");
     addChild(number_, kZPad);
@@ -215,7 +216,7 @@ void VantuSumtile::createNewColorBlock(int level) {
             createColorBlock(r, c, level, (kBoardSize * r + c + 1) * kFillStep, 0);
     // Only a play that has not started yet becomes ready; a finished one stays over.
     runAction(Sequence::create(DelayTime::create(kReadyDelay), CallFunc::create([this] {
-                                   if (isGameStatus(kStatusNotReady)) setGameStatus(kStatusPlaying);
+                                   if (isGameStatus(Status::NotReady)) setGameStatus(Status::Playing);
                                })));
 }
 
@@ -247,7 +248,7 @@ void VantuSumtile::createColorBlock(int row, int column, int level, float delay,
 
 void VantuSumtile::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    setGameStatus(kStatusPlaying);
+    setGameStatus(Status::Playing);
     scheduleUpdate();
 }
 
@@ -261,12 +262,12 @@ void VantuSumtile::onKeyReleased(KeyCode code, Event*) {
 }
 
 void VantuSumtile::update(float dt) {
-    if (!isGameStatus(kStatusPlaying)) return;
+    if (!isGameStatus(Status::Playing)) return;
     elapsed_ += dt;
     VantuResult* result = resultLayer();
     result->setLabelTime(elapsed_);
     if (broken_ < kTargetBroken) return;
-    setGameStatus(kStatusOver);
+    setGameStatus(Status::Over);
     unscheduleUpdate();
     result->showLabelTime(false);
     result->showLabelIndex(false);
@@ -288,7 +289,7 @@ void VantuSumtile::doneGameOver() {
 }
 
 void VantuSumtile::pushMenuButtonCallback(Ref* sender) {
-    if (!isGameStatus(kStatusPlaying) || !sender) return;
+    if (!isGameStatus(Status::Playing) || !sender) return;
     int digit = static_cast<Node*>(sender)->getTag();
     if (entered_ >= kMaxBeforeDigit) return;
     setNumber(entered_ == kNoNumber ? digit : entered_ * 10 + digit);
@@ -297,7 +298,7 @@ void VantuSumtile::pushMenuButtonCallback(Ref* sender) {
 }
 
 void VantuSumtile::pushMenuDoneCallback(Ref*) {
-    if (!isGameStatus(kStatusPlaying) || !isBoardSettled()) return;
+    if (!isGameStatus(Status::Playing) || !isBoardSettled()) return;
     breaking_.clear();
     collectHits();
     float breakEnd = 0;
@@ -371,7 +372,7 @@ void VantuSumtile::setBezierAnime(VantuSumtileColorBlock* block) {
                       TintTo::create(d, VantuSumtileColorBlock::getBlockColor(block->status().color)));
     copy->runAction(Sequence::create(start(), EaseOut::create(flight, 2), end()));
 
-    Label* label = whiteNumberLabel(numberText(entered_), 0.618f * buttonH_, {shotW_, shotH_});
+    Label* label = whiteNumberLabel(numberText(entered_), golden::kMajor * buttonH_, {shotW_, shotH_});
     label->setOpacity(0);
     label->setPosition(from);
     label->setName("sumtileFlyingNumber");
@@ -397,9 +398,11 @@ void VantuSumtile::showBrokenAnime(VantuSumtileColorBlock* block) {
     addChild(burst, kZBoard);
     block->removeFromParent();
     burst->runAction(Sequence::create(
-        EaseElasticOut::create(Spawn::create(ScaleTo::create(0.1f, 1.618f), FadeTo::create(0.1f, 128)), 2),
-        EaseInOut::create(Spawn::create(ScaleTo::create(0.382f, 2), FadeTo::create(0.382f, 64)), 2),
-        EaseInOut::create(Spawn::create(ScaleTo::create(0.1f, 1.382f), FadeTo::create(0.1f, 0)), 2),
+        EaseElasticOut::create(Spawn::create(ScaleTo::create(0.1f, golden::kPhi), FadeTo::create(0.1f, 128)),
+                               2),
+        EaseInOut::create(
+            Spawn::create(ScaleTo::create(golden::kMinor, 2), FadeTo::create(golden::kMinor, 64)), 2),
+        EaseInOut::create(Spawn::create(ScaleTo::create(0.1f, golden::kLong), FadeTo::create(0.1f, 0)), 2),
         RemoveSelf::create()));
     ++broken_;
     resultLayer()->setLabelIndex(broken_);

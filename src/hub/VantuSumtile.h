@@ -31,7 +31,7 @@ class VantuSumtile : public engine::Layer {
     /// Rows and columns of the board.
     static constexpr int kBoardSize = 4;
     /// Game states.
-    static constexpr int kStatusNotReady = 0, kStatusPlaying = 1, kStatusOver = 3;
+    enum class Status { NotReady, Playing, Over };
     /// The entered number while nothing is entered.
     static constexpr int kNoNumber = -1;
     /// Level the blocks are drawn at.
@@ -55,9 +55,9 @@ class VantuSumtile : public engine::Layer {
     /// The result layer of this scene (tag 99).
     VantuResult* resultLayer() const;
     /// Sets the game state.
-    void setGameStatus(int status) { status_ = status; }
+    void setGameStatus(Status status) { status_ = status; }
     /// True when the game is in `status`.
-    bool isGameStatus(int status) const { return status_ == status; }
+    bool isGameStatus(Status status) const { return status_ == status; }
     /// The stars of the elapsed time.
     int getGameStar() const { return starsForTime(elapsed_); }
     /// Stars by play time: under 30 s 5, under 42 s 4, under 55 s 3, under 70 s 2, otherwise 1.
@@ -116,7 +116,7 @@ class VantuSumtile : public engine::Layer {
     void setShotOpacityAnime();
     void settleCell(int row, int column) { settled_[cellIndex(row, column)] = true; }
 
-    int status_ = kStatusNotReady;
+    Status status_ = Status::NotReady;
     int entered_ = kNoNumber;
     float elapsed_ = 0;
     int broken_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr float kFontShare = 0.4f;
 constexpr float kBoxWidthShare = 0.8f;
-constexpr float kBoxHeightShare = 0.618f;
+constexpr float kBoxHeightShare = golden::kMajor;
 constexpr float kLineOffsetShare = 0.235f;
 
 std::string formatInt(const char* format, int value) {

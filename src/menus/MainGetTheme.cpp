@@ -15,6 +15,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "menus/MainTheme.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr float kTileSide = 520;
 constexpr float kActionWidth = 420, kActionHeight = 160;
 constexpr float kRaySide = 800;
-constexpr float kRayGrow = 2.f, kRayTurn = 1.618f;
+constexpr float kRayGrow = 2.f, kRayTurn = golden::kPhi;
 
 }  // namespace
 
@@ -173,7 +174,7 @@ void MainGetTheme::showBoomLight(Vec2 position) {
         ray->setName("boomLight");
         addChild(ray, kZBack);
         ray->runAction(Sequence::create(
-            Spawn::create(ScaleTo::create(kRayGrow, 1.382f), FadeTo::create(kRayGrow, 255),
+            Spawn::create(ScaleTo::create(kRayGrow, golden::kLong), FadeTo::create(kRayGrow, 255),
                           RotateTo::create(kRayGrow, start + sweep / 3)),
             RotateTo::create(kRayTurn, start + 2 * sweep / 3),
             Spawn::create(FadeTo::create(kRayTurn, 0), RotateTo::create(kRayTurn, start + sweep)),

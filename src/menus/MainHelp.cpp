@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -302,8 +303,8 @@ void MainHelp::addHelpRowBadge(int index, const std::string& text) {
     badge->setTag(index);
     badge->setName("badge");
     row->addChild(badge, 3);
-    Label* number = Label::createWithTTF(text, UtilitiesView::getNumberFont(), size * 0.618f, {size, size},
-                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
+    Label* number = Label::createWithTTF(text, UtilitiesView::getNumberFont(), size * golden::kMajor,
+                                         {size, size}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     number->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     number->setPosition(at);
     number->setTag(index);
@@ -314,7 +315,7 @@ void MainHelp::addHelpRowBadge(int index, const std::string& text) {
 
 void MainHelp::setBadgeAnime(Sprite* sprite, Label* label) {
     for (Node* node : {static_cast<Node*>(sprite), static_cast<Node*>(label)}) {
-        node->setScale(1.382f);
+        node->setScale(golden::kLong);
         node->setOpacity(0);
         node->runAction(EaseIn::create(
             Spawn::create(FadeTo::create(0.25f, 255), ScaleTo::create(0.25f, 1.0f)), kEaseRate));

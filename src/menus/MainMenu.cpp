@@ -22,6 +22,7 @@
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -154,7 +155,7 @@ void MainMenu::addButtonView(int tag, float x, float y) {
     addChild(Menu::createWithItems({button}), kZButton);
 
     std::string key = getButtonText(tag);
-    Label* label = customLabel(LocalizedString(key.c_str(), key.c_str()), kButtonHeight * 0.382f * s_,
+    Label* label = customLabel(LocalizedString(key.c_str(), key.c_str()), kButtonHeight * golden::kMinor * s_,
                                {kButtonWidth * s_, kButtonHeight * s_}, TextHAlignment::CENTER);
     label->setPosition(x, y);
     label->setName("modeLabel");
@@ -209,7 +210,8 @@ void MainMenu::buildOptionButtons() {
 
 void MainMenu::buildBadge() {
     if (badge_ <= 0) return;
-    Vec2 at(help_->getPositionX() + kOptionSize * 0.382f * s_, optionLineY() + kOptionSize * 0.382f * s_);
+    Vec2 at(help_->getPositionX() + kOptionSize * golden::kMinor * s_,
+            optionLineY() + kOptionSize * golden::kMinor * s_);
     badgeImage_ = UtilitiesObject::createResizeSprite("badge.png", kBadgeSize * s_, kBadgeSize * s_);
     badgeImage_->setPosition(at);
     badgeImage_->setOpacity(0);
@@ -217,9 +219,9 @@ void MainMenu::buildBadge() {
     addChild(badgeImage_, kZOption);
     char count[16];
     std::snprintf(count, sizeof count, "%d", badge_);
-    badgeNumber_ = Label::createWithTTF(count, UtilitiesView::getNumberFont(), kBadgeSize * 0.618f * s_,
-                                        {kBadgeSize * s_, kBadgeSize * s_}, TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    badgeNumber_ = Label::createWithTTF(count, UtilitiesView::getNumberFont(),
+                                        kBadgeSize * golden::kMajor * s_, {kBadgeSize * s_, kBadgeSize * s_},
+                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
     badgeNumber_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     badgeNumber_->setPosition(at);
     badgeNumber_->setOpacity(0);
@@ -343,7 +345,7 @@ void MainMenu::addVantuButtonView(int tag) {
     close->setPosition(w / 2 + (1200 * s_ - h) / 2, h / 2);
     vantuStrip_->addChild(Menu::createWithItems({button, close}));
 
-    Label* title = customLabel(LocalizedString("MenuVantuTitle", "MenuVantuTitle"), 220 * 0.382f * s_,
+    Label* title = customLabel(LocalizedString("MenuVantuTitle", "MenuVantuTitle"), 220 * golden::kMinor * s_,
                                {1200 * s_, h}, TextHAlignment::CENTER);
     title->setPosition(w / 2, h / 2);
     title->setName("vantuTitle");
@@ -358,10 +360,10 @@ void MainMenu::buttonVantuAnime(bool show) {
     vantuStrip_->stopAllActions();
     if (show) {
         vantuStrip_->runAction(Sequence::create(DelayTime::create(0.025f), Show::create(),
-                                                move(0.382f, rest - d), move(0.2f, rest)));
+                                                move(golden::kMinor, rest - d), move(0.2f, rest)));
     } else {
-        vantuStrip_->runAction(Sequence::create(move(0.2f, rest - d),
-                                                move(0.382f, size_.height + vantuHeight()), Hide::create()));
+        vantuStrip_->runAction(Sequence::create(
+            move(0.2f, rest - d), move(golden::kMinor, size_.height + vantuHeight()), Hide::create()));
     }
 }
 
@@ -416,7 +418,7 @@ void MainMenu::addAndroidExitView() {
     panel->setPosition(cx, cy);
     exitDialog_->addChild(panel);
 
-    Label* title = customLabel(LocalizedString("MenuExitTitle", "MenuExitTitle"), 200 * 0.382f * s_,
+    Label* title = customLabel(LocalizedString("MenuExitTitle", "MenuExitTitle"), 200 * golden::kMinor * s_,
                                {1024 * s_, 200 * s_}, TextHAlignment::CENTER);
     title->setPosition(cx, cy + 412 * s_);
     title->setName("exitTitle");
@@ -425,7 +427,8 @@ void MainMenu::addAndroidExitView() {
     Vec2 alarmAt(cx, cy + 172 * s_);
     addDialogButton(exitDialog_, "main_btn_exit_alarm.png", 120, alarmAt, "exitAlarm",
                     &MainMenu::pushMenuExitAlarmCallback);
-    alarmLabel_ = customLabel("", 120 * 0.382f * s_, {640 * 0.9f * s_, 120 * s_}, TextHAlignment::RIGHT);
+    alarmLabel_ =
+        customLabel("", 120 * golden::kMinor * s_, {640 * 0.9f * s_, 120 * s_}, TextHAlignment::RIGHT);
     alarmLabel_->setPosition(alarmAt);
     alarmLabel_->setName("alarmLabel");
     exitDialog_->addChild(alarmLabel_);

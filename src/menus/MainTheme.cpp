@@ -22,6 +22,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr float kTitleHeight = 200;
 constexpr float kBannerBand = 200;
 constexpr float kTileSide = 520;
-constexpr float kScrollSeconds = 1.382f;
+constexpr float kScrollSeconds = golden::kLong;
 constexpr float kPopFade = 0.25f;
 constexpr float kDialogStep = 0.125f;
 constexpr float kDialogWidth = 800, kDialogHeight = 640;
@@ -130,7 +131,7 @@ MainTheme::TitleBar MainTheme::addTitleBar(Node* layer, const char* titleKey, in
     close->setName("close");
     layer->addChild(Menu::createWithItems({close}), z);
 
-    float starY = top - kTitleHeight * 0.382f * s;
+    float starY = top - kTitleHeight * golden::kMinor * s;
     Sprite* icon =
         UtilitiesObject::createResizeSprite("result_title_star.png", kTitleHeight * s, kTitleHeight * s);
     icon->setPosition(size.width - kTitleHeight / 2 * s, starY);

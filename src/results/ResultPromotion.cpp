@@ -18,6 +18,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -233,7 +234,7 @@ void ResultPromotion::addButton(bool promotes) {
         Label::createWithTTF(LocalizedString("MoreApp2App", "MoreApp2App"), UtilitiesView::getCustomFont(),
                              44 * s, Size(320, 120) * sReal_, TextHAlignment::CENTER, TextVAlignment::CENTER);
     caption->setTextColor(Color4B(UtilitiesColor::textB(), 255));
-    caption->setPosition(at_ + Vec2(0, -240 * 0.382f * sReal_));
+    caption->setPosition(at_ + Vec2(0, -240 * golden::kMinor * sReal_));
     caption->setName("app2appCaption");
     addChild(caption, 1);
 }

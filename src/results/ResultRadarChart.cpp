@@ -8,6 +8,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
@@ -105,12 +106,12 @@ void ResultRadarChart::addTitles() {
 
 void ResultRadarChart::playTitleAnime() {
     for (Label* title : titles_) {
-        title->setScale(1.f, 0.618f);
+        title->setScale(1.f, golden::kMajor);
         title->runAction(Sequence::create(
-            DelayTime::create(UtilitiesFunc::fRandom(0.f, 0.382f)),
-            EaseIn::create(
-                Spawn::create(ScaleTo::create(kTitleStep, 1.f, 1.382f), FadeTo::create(kTitleStep, 255)),
-                kEaseRate),
+            DelayTime::create(UtilitiesFunc::fRandom(0.f, golden::kMinor)),
+            EaseIn::create(Spawn::create(ScaleTo::create(kTitleStep, 1.f, golden::kLong),
+                                         FadeTo::create(kTitleStep, 255)),
+                           kEaseRate),
             EaseOut::create(Spawn::create(ScaleTo::create(kTitleStep, 1.f), FadeTo::create(kTitleStep, 128)),
                             kEaseRate)));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "ui/Golden.h"
 
 namespace engine {
 class DrawNode;
@@ -19,7 +20,7 @@ class ResultRadarChart : public engine::Node {
     /// Number of vertices: one per game.
     static constexpr int kVertices = 6;
     /// Seconds a vertex takes to grow to the full radius.
-    static constexpr float kFullGrowthSeconds = 5 * 0.618f;
+    static constexpr float kFullGrowthSeconds = 5 * golden::kMajor;
 
     /// A chart of `radius` window units whose titles use `scale` window units per design unit (autoreleased).
     static ResultRadarChart* create(float radius, float scale);

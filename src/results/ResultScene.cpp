@@ -27,6 +27,7 @@
 #include "results/ResultRadarChart.h"
 #include "results/ResultRateDialog.h"
 #include "ui/BackKey.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -171,7 +172,7 @@ void ResultScene::measureScreen() {
     top_ = h_ - topInset - UtilitiesView::gameTitleHeight();
     bottom_ = UtilitiesView::bannerAdHeight(true) + UtilitiesView::iPhoneX_bottom_height();
     free_ = top_ - bottom_ - (2 * 192 + 3 * 16 + 144) * s_;
-    starButtonAt_ = {w_ - 100 * s_, h_ - topInset - 200 * 0.382f * s_};
+    starButtonAt_ = {w_ - 100 * s_, h_ - topInset - 200 * golden::kMinor * s_};
     float radius = kChartRadius * s_;
     float gap = (free_ - 200 * s_ - 2 * radius - 2 * 80 * s_) / 3;
     starRowY_ = top_ - gap - 100 * s_;
@@ -357,7 +358,7 @@ void ResultScene::addRewardGroup() {
     char amount[16];
     std::snprintf(amount, sizeof amount, "+%d", rewardAmount_);
     rewardAmountLabel_ =
-        addLabel(resultPanel_, amount, UtilitiesView::getNumberFont(), 54, {380 * 0.618f, 200}, at,
+        addLabel(resultPanel_, amount, UtilitiesView::getNumberFont(), 54, {380 * golden::kMajor, 200}, at,
                  UtilitiesColor::textW(), kZButtonFace, "rewardAmount");
     rewardAmountLabel_->setHorizontalAlignment(TextHAlignment::RIGHT);
     rewardNote_ = addLabel(resultPanel_, formatLocalized("MenuRankRewardCoin", rewardAmount_),
@@ -426,10 +427,11 @@ void ResultScene::titleAnime() {
     title_->stopAllActions();
     title_->setScale(1.f);
     title_->setOpacity(0);
-    title_->runAction(Sequence::create(EaseIn::create(Spawn::create(ScaleTo::create(kTitleStep, 1.382f, 1.f),
-                                                                    FadeTo::create(kTitleStep, 255)),
-                                                      kEaseRate),
-                                       EaseOut::create(ScaleTo::create(kTitleStep, 1.f), kEaseRate)));
+    title_->runAction(Sequence::create(
+        EaseIn::create(
+            Spawn::create(ScaleTo::create(kTitleStep, golden::kLong, 1.f), FadeTo::create(kTitleStep, 255)),
+            kEaseRate),
+        EaseOut::create(ScaleTo::create(kTitleStep, 1.f), kEaseRate)));
 }
 
 void ResultScene::pushMenuButtonCallback(Ref* sender) {
@@ -487,12 +489,12 @@ void ResultScene::starAnime() {
         icon->setOpacity(0);
         icon->setScale(2.f);
         icon->setPosition(place + Vec2(40 * s_ * static_cast<float>(i - 2), 40 * s_));
-        icon->runAction(Sequence::create(
-            DelayTime::create(kTimeUnit * static_cast<float>(i + 1)),
-            EaseOut::create(Spawn::create(FadeTo::create(0.382f, 255), ScaleTo::create(0.382f, 1.f),
-                                          MoveTo::create(0.382f, place)),
-                            kEaseRate),
-            CallFunc::create([this, i] { showResultStarAnime(i); })));
+        icon->runAction(Sequence::create(DelayTime::create(kTimeUnit * static_cast<float>(i + 1)),
+                                         EaseOut::create(Spawn::create(FadeTo::create(golden::kMinor, 255),
+                                                                       ScaleTo::create(golden::kMinor, 1.f),
+                                                                       MoveTo::create(golden::kMinor, place)),
+                                                         kEaseRate),
+                                         CallFunc::create([this, i] { showResultStarAnime(i); })));
     }
 }
 
@@ -511,7 +513,7 @@ void ResultScene::showStarsAnime01(Vec2 from, float delay) {
     Sprite* star = UtilitiesObject::createResizeSprite(kStarIcon, 200 * s_, 200 * s_);
     star->setPosition(from);
     star->setOpacity(0);
-    star->setScale(1.382f);
+    star->setScale(golden::kLong);
     star->setName("flyingStar");
     resultPanel_->addChild(star, kZFlying);
     Vec2 to = starButtonAt_;
@@ -554,7 +556,7 @@ void ResultScene::finishChart() {
     for (int i = 0; i < kGames; ++i) fractions[i] = evaluation_.radius(i);
     chart_->drawValues(fractions);
     polygonLabelAnime(ageTitle_, 0.f);
-    polygonLabelAnime(ageNumber_, 0.382f);
+    polygonLabelAnime(ageNumber_, golden::kMinor);
     polygonLabelAnime(agePoint_, 0.764f);
     if (!evaluation_.isNoneScore()) replayAnime(0.764f);
     showRateDialogCheck(kRateDialogDelay);
@@ -565,8 +567,9 @@ void ResultScene::polygonLabelAnime(Node* label, float delay) {
     label->setOpacity(0);
     label->runAction(Sequence::create(
         DelayTime::create(delay),
-        EaseOut::create(Spawn::create(ScaleTo::create(kPopStep, 1.382f), FadeTo::create(kPopStep, 192)),
-                        kEaseRate),
+        EaseOut::create(
+            Spawn::create(ScaleTo::create(kPopStep, golden::kLong), FadeTo::create(kPopStep, 192)),
+            kEaseRate),
         EaseIn::create(Spawn::create(ScaleTo::create(kPopStep, 1.f), FadeTo::create(kPopStep, 192)),
                        kEaseRate)));
 }

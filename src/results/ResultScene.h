@@ -15,6 +15,7 @@
 #include "engine/Layer.h"
 #include "engine/Touch.h"
 #include "results/ScoreEvaluation.h"
+#include "ui/Golden.h"
 
 namespace engine {
 class Event;
@@ -185,7 +186,7 @@ class ResultScene : public engine::Layer {
     void playStarSound() const;
     engine::Vec2 starPlace(int k) const;
 
-    static constexpr float kTimeUnit = 0.618f;
+    static constexpr float kTimeUnit = golden::kMajor;
 
     ScoreEvaluation evaluation_;
     bool playSe_ = false;

@@ -11,6 +11,7 @@
 #include "engine/MenuItem.h"
 #include "engine/PhysicsBody.h"
 #include "engine/Sprite.h"
+#include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesView.h"
 
@@ -116,8 +117,8 @@ MenuItem* UtilitiesObject::createMenuItemSprite(Color3B color, float w, float h,
 
 Label* UtilitiesObject::getInfoView(const std::string& text, float w, float h, float x, float y,
                                     TextHAlignment hAlign) {
-    Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), h * 0.618f, {w, h}, hAlign,
-                                        TextVAlignment::CENTER);
+    Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), h * golden::kMajor, {w, h},
+                                        hAlign, TextVAlignment::CENTER);
     label->setPosition(x, y);
     label->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     label->enableShadow({0, 0, 0, 255}, {0, -UtilitiesView::fitSize1280(4)},
@@ -132,11 +133,11 @@ void riseStayFade(Node* node, float height, uint8_t opacity) {
     Vec2 home = node->getPosition();
     node->setOpacity(0);
     node->setPosition(home - Vec2(0, 0.25f * height));
-    node->runAction(
-        Sequence::create(Spawn::create(FadeTo::create(0.382f, opacity), MoveTo::create(0.382f, home)),
-                         Spawn::create(FadeTo::create(3.0f, opacity), MoveTo::create(3.0f, home)),
-                         Spawn::create(FadeTo::create(0.618f, 0), MoveTo::create(0.618f, home)),
-                         Hide::create(), RemoveSelf::create(true)));
+    node->runAction(Sequence::create(
+        Spawn::create(FadeTo::create(golden::kMinor, opacity), MoveTo::create(golden::kMinor, home)),
+        Spawn::create(FadeTo::create(3.0f, opacity), MoveTo::create(3.0f, home)),
+        Spawn::create(FadeTo::create(golden::kMajor, 0), MoveTo::create(golden::kMajor, home)),
+        Hide::create(), RemoveSelf::create(true)));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ class VantuGapstepTest : public HubScreenFixture {
     /// Waits until the stick has fallen and the hero has finished whatever followed.
     bool settles() {
         return stepUntil(
-            [&] { return game->isGameStatus(G::kStatusWaiting) || game->isGameStatus(G::kStatusOver); }, 10);
+            [&] { return game->isGameStatus(G::Status::Waiting) || game->isGameStatus(G::Status::Over); },
+            10);
     }
     /// Waits for the result view's slide-in.
     bool resultShown() {
@@ -123,7 +124,7 @@ class VantuGapstepTest : public HubScreenFixture {
 };
 
 TEST_F(VantuGapstepTest, StartsWithTwoBlocksTheHeroOnTheFirstAndAnEmptyProgress) {
-    EXPECT_TRUE(game->isGameStatus(G::kStatusWaiting));
+    EXPECT_TRUE(game->isGameStatus(G::Status::Waiting));
     EXPECT_EQ(game->crossings(), 0);
     VantuResult* result = game->resultLayer();
     ASSERT_NE(result, nullptr);
@@ -156,7 +157,7 @@ TEST_F(VantuGapstepTest, APlayerWhoLetsGoAtTheRightLengthCrossesAllTwentyGapsFor
     crossAllGaps();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(resultShown());
-    EXPECT_TRUE(game->isGameStatus(G::kStatusOver));
+    EXPECT_TRUE(game->isGameStatus(G::Status::Over));
     EXPECT_EQ(game->resultLayer()->stars(), 5);
     EXPECT_FALSE(isShown(driver->findByName("vantuIndex")));
     auto plays = VantuUtilities::loadVantuPlays(VantuUtilities::kStageGapstep);
@@ -189,10 +190,10 @@ TEST_F(VantuGapstepTest, AStuckHeroStaysWedgedAtTheGapAndThePlayEndsAfterAboutTh
     float gapLeft = game->hero()->getPositionX() + hero / 2 + stick;
     float gapRight = gapLeft + game->gapWidth();
     holdUntilReach(game->gapWidth() - 0.75f * hero);
-    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusEnding); }, 3));
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::Status::Ending); }, 3));
     EXPECT_EQ(game->outcome(), G::kOutcomeStuck);
     float lowest = 1e9f, waited = 0;
-    while (!game->isGameStatus(G::kStatusOver) && waited < 5) {
+    while (!game->isGameStatus(G::Status::Over) && waited < 5) {
         lowest = std::min(lowest, game->hero()->getPositionY());
         EXPECT_GT(game->hero()->getPositionX(), gapLeft);
         EXPECT_LT(game->hero()->getPositionX(), gapRight);
@@ -238,7 +239,7 @@ TEST_F(VantuGapstepTest, AStickTooShortOrTooLongEndsThePlayWithOneStarRecorded) 
                 return false;
             },
             10));
-        EXPECT_TRUE(game->isGameStatus(G::kStatusOver));
+        EXPECT_TRUE(game->isGameStatus(G::Status::Over));
         EXPECT_EQ(game->crossings(), 0);
         EXPECT_EQ(lowest < half - hero, c.heroFalls) << lowest;
         ASSERT_TRUE(resultShown());
@@ -261,14 +262,14 @@ TEST_F(VantuGapstepTest, ANearlyLongEnoughStickLetsTheHeroHopOver) {
 TEST_F(VantuGapstepTest, TouchesWhileTheStickFallsOrTheHeroRollsAreIgnored) {
     holdUntilReach(aimForNextBlock());
     float length = game->stickLength();
-    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusRolling); }, 2));
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::Status::Rolling); }, 2));
     driver->touchDown(middle());
     driver->stepSeconds(0.1f);
     driver->touchUp(middle());
     EXPECT_FLOAT_EQ(game->stickLength(), length);
     ASSERT_TRUE(settles());
     EXPECT_EQ(game->crossings(), 1);
-    EXPECT_TRUE(game->isGameStatus(G::kStatusWaiting));
+    EXPECT_TRUE(game->isGameStatus(G::Status::Waiting));
 }
 
 TEST_F(VantuGapstepTest, DISABLED_WritesPicturesOfPlayAndResult) {

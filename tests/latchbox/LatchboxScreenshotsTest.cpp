@@ -23,7 +23,7 @@ TEST_P(LatchboxScreenshots, DISABLED_ThePanelAfterOneTapAndTheResult) {
     ASSERT_TRUE(driver->writePng(shot("after_tap")));
     for (size_t i = 1; i < taps.size(); ++i) tapTile(taps[i]);
     driver->stepSeconds(kOpenAndResult);
-    ASSERT_EQ(puzzle->status(), VantuLatchbox::kStatusOver);
+    ASSERT_EQ(puzzle->status(), VantuLatchbox::Status::Over);
     ASSERT_TRUE(driver->writePng(shot("result")));
 }
 

@@ -26,7 +26,7 @@ std::vector<int> keyPositions(const VantuLatchbox* puzzle) {
 TEST_F(VantuLatchboxTest, APlayerOpensTheLockFromWhatTheScreenShowsAndGetsFiveStars) {
     VantuLatchbox* puzzle = openPuzzle();
     ASSERT_NE(puzzle, nullptr);
-    EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusPlaying);
+    EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::Playing);
     EXPECT_EQ(shownSide(), 3) << "a first play uses a 3 x 3 panel";
     EXPECT_EQ(textOf(driver->findByName("vantuTitle")), V::getGameName(VantuLatchbox::kStageTag));
 
@@ -35,7 +35,7 @@ TEST_F(VantuLatchboxTest, APlayerOpensTheLockFromWhatTheScreenShowsAndGetsFiveSt
     // Any order opens it: tap the solution backwards.
     std::reverse(taps.begin(), taps.end());
     for (size_t i = 0; i < taps.size(); ++i) {
-        EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusPlaying) << "tap " << i;
+        EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::Playing) << "tap " << i;
         tapTile(taps[i]);
     }
     EXPECT_EQ(puzzle->tapCount(), static_cast<int>(taps.size()));
@@ -43,7 +43,7 @@ TEST_F(VantuLatchboxTest, APlayerOpensTheLockFromWhatTheScreenShowsAndGetsFiveSt
     for (auto [p, n] : shownDots()) EXPECT_EQ(n, 0) << "tile " << p;
 
     driver->stepSeconds(kOpenAndResult);
-    EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusOver);
+    EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::Over);
     for (engine::Node* tile : driver->findAllByName("latchboxTile")) EXPECT_FALSE(isShown(tile));
     VantuResult* result = puzzle->resultLayer();
     ASSERT_NE(result, nullptr);
@@ -74,7 +74,7 @@ TEST_F(VantuLatchboxTest, TheShownDotsAreTheCrossesOfTheKeyTilesAndTheKeysOpenTh
         EXPECT_EQ(shownDots(), crosses(set, shownSide()));
         std::shuffle(keys.begin(), keys.end(), shuffle);
         for (int k : keys) tapTile(k);
-        EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusOpening);
+        EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::Opening);
         EXPECT_EQ(puzzle->getGameStar(), 5);
     }
 }
@@ -185,7 +185,7 @@ TEST_F(VantuLatchboxTest, StarsFollowTheTapsSpentBeyondTheKeyTiles) {
         for (int k : keys) tapTile(k);
         EXPECT_EQ(puzzle->tapCount(), 3 + c.wasted);
         driver->stepSeconds(2 * 0.618f + 0.1f);
-        EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusOver);
+        EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::Over);
         EXPECT_EQ(puzzle->resultLayer()->stars(), c.stars);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(VantuLatchboxTest, TilesUndoAndRedoTakeNoTouchesOnceTheLockOpens) {
     for (size_t i = 0; i + 1 < keys.size(); ++i) tapTile(keys[i]);
     driver->tapNode(byPosition("latchboxWidget")[keys.back()]);
     driver->step();
-    ASSERT_EQ(puzzle->status(), VantuLatchbox::kStatusOpening);
+    ASSERT_EQ(puzzle->status(), VantuLatchbox::Status::Opening);
     int taps = puzzle->tapCount();
     driver->tapNode(driver->findByName("latchboxPrev"));
     driver->tapNode(byPosition("latchboxWidget")[keys.front()]);
@@ -276,7 +276,7 @@ TEST_F(VantuLatchboxTest, BeforeTheFadeEndsThePanelIsEmptyAndTakesNoTaps) {
     ASSERT_NE(scene, nullptr);
     auto* puzzle = dynamic_cast<VantuLatchbox*>(scene->getChildren().front());
     ASSERT_NE(puzzle, nullptr);
-    EXPECT_EQ(puzzle->status(), VantuLatchbox::kStatusNotReady);
+    EXPECT_EQ(puzzle->status(), VantuLatchbox::Status::NotReady);
     engine::Node* widget = puzzle->getChildByTag(0);
     ASSERT_NE(widget, nullptr);
     puzzle->buttonTouchPanelEventListener(widget, engine::Button::TouchEventType::ENDED);

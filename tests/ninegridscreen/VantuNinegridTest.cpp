@@ -43,10 +43,10 @@ TEST_P(VantuNinegridSolveTest, ASolveReadOffTheScreenEndsWithFiveStarsAndTheReco
     ASSERT_TRUE(solve(solved));
 
     for (Place p : empty) {
-        EXPECT_NE(game->status(), Status::kCleared);
+        EXPECT_NE(game->status(), Status::Cleared);
         dragTo(board, solved.numbers[p.row][p.column], p);
     }
-    EXPECT_EQ(game->status(), Status::kCleared);
+    EXPECT_EQ(game->status(), Status::Cleared);
     EXPECT_EQ(game->dropCount(), static_cast<int>(empty.size()));
     EXPECT_EQ(game->puzzle().playMatrix(), game->puzzle().finalMatrix());
     for (Place p : empty) EXPECT_EQ(colorOf(game, p), UtilitiesColor::succrss());
@@ -87,14 +87,14 @@ TEST_F(VantuNinegridTest, RefusedDropsCountNothingAndARepeatedDropReplacesTheNum
     // A touch off the buttons is not taken.
     driver->touchDown(board.centers[2][2]);
     driver->step();
-    EXPECT_EQ(game->status(), Status::kReady);
+    EXPECT_EQ(game->status(), Status::Ready);
     EXPECT_EQ(driver->findByName("ninegridFloating"), nullptr);
     driver->touchUp(board.centers[2][2]);
 
     // Over a given cell the mark turns red; the drop sends the number back.
     driver->touchDown(board.buttons.at(1));
     driver->step();
-    EXPECT_EQ(game->status(), Status::kDragging);
+    EXPECT_EQ(game->status(), Status::Dragging);
     engine::Vec2 finger = board.centers[given.row][given.column] - engine::Vec2(0, board.cellEdge);
     driver->touchMove(finger);
     driver->stepSeconds(0.2f);
@@ -119,7 +119,7 @@ TEST_F(VantuNinegridTest, RefusedDropsCountNothingAndARepeatedDropReplacesTheNum
     driver->step();
     engine::Director::getInstance()->getEventDispatcher().cancelActiveTouch();
     driver->step();
-    EXPECT_EQ(game->status(), Status::kReady);
+    EXPECT_EQ(game->status(), Status::Ready);
     EXPECT_EQ(game->dropCount(), 0);
     EXPECT_EQ(readBoard().numbers, board.numbers);
 
@@ -152,7 +152,7 @@ TEST_F(VantuNinegridTest, AFullWrongGridMarksExactlyTheWrongCellsUntilItIsRepair
     dragTo(board, wrong(second), second);
     for (size_t i = 2; i < empty.size(); ++i) dragTo(board, right(empty[i]), empty[i]);
     EXPECT_TRUE(game->isErrorShown());
-    EXPECT_EQ(game->status(), Status::kReady);
+    EXPECT_EQ(game->status(), Status::Ready);
     for (Place p : empty) {
         bool isWrong = (p.row == first.row && p.column == first.column) ||
                        (p.row == second.row && p.column == second.column);
@@ -169,7 +169,7 @@ TEST_F(VantuNinegridTest, AFullWrongGridMarksExactlyTheWrongCellsUntilItIsRepair
 
     dragTo(board, right(second), second);
     EXPECT_FALSE(game->isErrorShown());
-    EXPECT_EQ(game->status(), Status::kCleared);
+    EXPECT_EQ(game->status(), Status::Cleared);
     int drops = static_cast<int>(empty.size()) + 2;
     EXPECT_EQ(game->dropCount(), drops);
     driver->stepSeconds(0.25f);
@@ -234,15 +234,15 @@ TEST_F(VantuNinegridTest, TouchesDuringTheFadeAreIgnored) {
     driver->step();
     auto* game = dynamic_cast<VantuNinegrid*>(VantuNinegrid::sharedScene());
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->status(), Status::kNotReady);
+    EXPECT_EQ(game->status(), Status::NotReady);
     Board board = readBoard();
     ASSERT_FALSE(board.buttons.empty());
     driver->touchDown(board.buttons.begin()->second);
     driver->step();
-    EXPECT_EQ(game->status(), Status::kNotReady);
+    EXPECT_EQ(game->status(), Status::NotReady);
     driver->touchUp(board.buttons.begin()->second);
     stepThroughFade();
-    EXPECT_EQ(game->status(), Status::kReady);
+    EXPECT_EQ(game->status(), Status::Ready);
 }
 
 class VantuNinegridBackKeyTest : public VantuNinegridTest,
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(BackAndBackspace, VantuNinegridBackKeyTest,
 namespace {
 
 class HubOpensPuzzles : public NinegridScreenFixture {
-protected:
+  protected:
     template <class T>
     bool running() const {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();

@@ -25,7 +25,7 @@ TEST_P(SumtileScreenshots, DISABLED_TheBoardAShotInFlightAndTheResult) {
     tapShot();
     driver->stepSeconds(0.3f);
     ASSERT_TRUE(driver->writePng(shot("shot")));
-    while (!puzzle->isGameStatus(VantuSumtile::kStatusOver)) {
+    while (!puzzle->isGameStatus(VantuSumtile::Status::Over)) {
         ASSERT_TRUE(waitUntilSettled(puzzle));
         typeNumber(readSum(puzzle->blocks().front()));
         tapShot();

@@ -59,7 +59,7 @@ TEST_F(SumtilePlay, TheBoardFillsWithSixteenBlocksAndThePlayStartsAfterTheFade) 
     auto* puzzle = screen<VantuSumtile>();
     ASSERT_NE(puzzle, nullptr);
     EXPECT_EQ(VantuSumtile::sharedScene(), puzzle);
-    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::kStatusPlaying));
+    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::Status::Playing));
     EXPECT_FALSE(puzzle->isBoardSettled());
     driver->stepSeconds(0.5f);
     EXPECT_TRUE(puzzle->isBoardSettled());
@@ -82,7 +82,7 @@ TEST_F(SumtilePlay, NothingCountsOrTypesDuringTheFade) {
     driver->step();
     auto* puzzle = screen<VantuSumtile>();
     ASSERT_NE(puzzle, nullptr);
-    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::kStatusNotReady));
+    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::Status::NotReady));
     puzzle->pushMenuButtonCallback(driver->findAllByName("sumtileDigit").front());
     EXPECT_EQ(puzzle->enteredNumber(), VantuSumtile::kNoNumber);
     EXPECT_FLOAT_EQ(puzzle->elapsedTime(), 0);
@@ -262,7 +262,7 @@ TEST_F(SumtilePlay, APlayerReadingTheSumsBreaksTwentyBlocksAndThePlayIsRecordedW
     ASSERT_NE(puzzle, nullptr);
     driver->stepSeconds(30);  // a slow player: fewer than five stars
     int shots = 0;
-    while (!puzzle->isGameStatus(VantuSumtile::kStatusOver) && shots < 40) {
+    while (!puzzle->isGameStatus(VantuSumtile::Status::Over) && shots < 40) {
         ASSERT_TRUE(waitUntilSettled(puzzle));
         int before = puzzle->brokenCount();
         typeNumber(readSum(puzzle->blocks().front()));
@@ -272,7 +272,7 @@ TEST_F(SumtilePlay, APlayerReadingTheSumsBreaksTwentyBlocksAndThePlayIsRecordedW
         driver->stepSeconds(1.5f);
         EXPECT_GT(puzzle->brokenCount(), before);
     }
-    ASSERT_TRUE(puzzle->isGameStatus(VantuSumtile::kStatusOver));
+    ASSERT_TRUE(puzzle->isGameStatus(VantuSumtile::Status::Over));
     EXPECT_GE(puzzle->brokenCount(), 20);
     float finished = puzzle->elapsedTime();
     EXPECT_GE(finished, 30);
@@ -303,17 +303,17 @@ TEST_F(SumtilePlay, AShotPastTwentyEndsThePlayAtTheNextFrame) {
     EXPECT_EQ(puzzle->breaking().size(), 16u);
     ASSERT_TRUE(waitUntilSettled(puzzle));
     EXPECT_EQ(puzzle->brokenCount(), 16);
-    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::kStatusPlaying));
+    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::Status::Playing));
     expectFullBoard(puzzle);
     typeNumber(2);
     tapShot();
     bool endedOnTime = true;
-    for (int i = 0; i < 120 && !puzzle->isGameStatus(VantuSumtile::kStatusOver); ++i) {
+    for (int i = 0; i < 120 && !puzzle->isGameStatus(VantuSumtile::Status::Over); ++i) {
         bool reached = puzzle->brokenCount() >= 20;
         driver->step();
-        endedOnTime &= !reached || puzzle->isGameStatus(VantuSumtile::kStatusOver);
+        endedOnTime &= !reached || puzzle->isGameStatus(VantuSumtile::Status::Over);
     }
-    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::kStatusOver));
+    EXPECT_TRUE(puzzle->isGameStatus(VantuSumtile::Status::Over));
     EXPECT_TRUE(endedOnTime);
     EXPECT_TRUE(puzzle->resultLayer()->isGameOver());
     EXPECT_EQ(puzzle->resultLayer()->stars(), 5);
