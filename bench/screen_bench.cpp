@@ -4,7 +4,7 @@
 //   median, p99  frame times over the first seconds after the fade, every frame drawn (the entry animations)
 //   calls, tex   the most draw calls and texture switches of one of those frames
 //   idle CPU %   one core's share used by `kavo --scene NAME` (the real frame loop) over `--idle-seconds`
-//                seconds, starting 3 s after its start, when the screen's entry animations have ended
+//                seconds, starting at least 3 s after its start, when the screen's entry animations have ended
 //   RSS MB       that process's resident memory at the end of the idle window
 // The idle processes run side by side while the frames are timed in this process; they are separate
 // processes, so each one's CPU time is its own.
@@ -207,14 +207,12 @@ int main(int argc, char** argv) {
         host::setCurrentHost(nullptr);
     }
 
-    auto sleepUntil = [&](double seconds) {
-        auto until = idleStarted + std::chrono::duration<double>(seconds);
-        if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
-    };
-    sleepUntil(kIdleSettleSeconds);
+    // The frames above may take longer than the settling time on a loaded machine: the idle window starts
+    // after both and always lasts its full length.
+    std::this_thread::sleep_until(idleStarted + std::chrono::duration<double>(kIdleSettleSeconds));
     for (IdleProcess& p : idle) p.cpuSecondsAtStart = cpuSeconds(p.pid);
     auto windowStart = std::chrono::steady_clock::now();
-    sleepUntil(kIdleSettleSeconds + options.idleSeconds);
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
     double window = millisSince(windowStart) / 1000;
     for (IdleProcess& p : idle) {
         double used = cpuSeconds(p.pid);
