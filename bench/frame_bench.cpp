@@ -1,5 +1,6 @@
 // Frame cost of the engine against the same geometry drawn with raw SDL calls, in one process.
-// Prints the median milliseconds per frame of each and their ratio.
+// Prints the median milliseconds per frame of each and their ratio. Vsync is off, so the figures are the
+// drawing's cost, not the display's rate; a requested accelerated renderer that cannot be had is an error.
 //   build/bench/frame_bench [--renderer software|accelerated] [--runs N] [--frames N]
 
 #include <SDL.h>
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
     }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     HeadlessDriver driver(static_cast<int>(kW), static_cast<int>(kH));
     if (accelerated) {
         ViewOptions options = Director::getInstance()->getViewOptions();
@@ -184,6 +186,15 @@ int main(int argc, char** argv) {
     RawFrame raw(director->getSdlRenderer(), texture->sdl());
     SDL_RendererInfo info;
     SDL_GetRendererInfo(director->getSdlRenderer(), &info);
+    if (accelerated && (info.flags & SDL_RENDERER_SOFTWARE || !(info.flags & SDL_RENDERER_ACCELERATED))) {
+        std::fprintf(stderr, "frame_bench: asked for an accelerated renderer, got %s\n", info.name);
+        return 1;
+    }
+    if (info.flags & SDL_RENDERER_PRESENTVSYNC) {
+        std::fprintf(stderr, "frame_bench: vsync is on for %s; the figures would be the display's rate\n",
+                     info.name);
+        return 1;
+    }
 
     driver.step(10);  // warm up both paths
     for (int i = 0; i < 10; ++i) raw.draw();
@@ -193,8 +204,8 @@ int main(int argc, char** argv) {
         rawRuns.push_back(millisPerFrame(frames, [&] { raw.draw(); }));
     }
     double engineMs = median(engineRuns), rawMs = median(rawRuns);
-    std::printf("renderer: %s, %d runs of %d frames, draw calls per engine frame: %d\n", info.name, runs,
-                frames, director->getDrawCalls());
+    std::printf("renderer: %s, vsync off, %d runs of %d frames, draw calls per engine frame: %d\n", info.name,
+                runs, frames, director->getDrawCalls());
     std::printf("engine: %.3f ms/frame (median)\n", engineMs);
     std::printf("raw SDL: %.3f ms/frame (median)\n", rawMs);
     std::printf("ratio engine/raw: %.3f\n", engineMs / rawMs);

@@ -1,7 +1,9 @@
-// The result screen's build with 0, 100, 1,000 and 10,000 stored all-games runs (plus ten runs of each single
-// game): the median time of building the screen as the menu opens it, and how much the process's resident
-// memory grows by one build and its first drawn frames. Each size runs in a child process of its own, so the
-// memory figure is not hidden by what an earlier size left behind.
+// The result screen with 0, 100, 1,000 and 10,000 stored all-games runs (plus ten runs of each single game),
+// opened from the menu: cold (the first time, recording the run just played) and warm (again, median), each
+// from the tap to the end of the first frame after it; the process's resident memory with the result screen
+// shown, in total and above the menu's. Each size runs in a child process of its own, so the memory figures
+// are not hidden by what an earlier size left behind. Targets for 10,000 runs: cold at most 16 ms, at most
+// 8 MB above the menu.
 //   build/bench/result_screen_bench [--builds N]
 // (--child DIR RUNS BUILDS is the bench's own child mode.)
 
@@ -15,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ScreenRegistry.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
 #include "core/ScreenCatalog.h"
@@ -27,6 +31,8 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "host/DesktopHost.h"
+#include "host/HostBridge.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {
@@ -67,52 +73,60 @@ std::string importText(int allGames) {
     return text;
 }
 
-/// Builds the screen as the menu opens it and shows it for half a second; returns the build's milliseconds.
-double buildAndShow(engine::HeadlessDriver& driver) {
-    auto start = std::chrono::steady_clock::now();
-    engine::Scene* scene = ScreenCatalog::create(ScreenId::Result);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine::Director::getInstance()->replaceScene(scene);
-    driver.stepSeconds(0.5f);
+/// Opens a screen from the running one as a tap would; returns the milliseconds from the tap to the end of the
+/// first frame after it, then lets the fade and half a second of the screen run.
+double openAndShow(engine::HeadlessDriver& driver, ScreenId id) {
+    auto tap = std::chrono::steady_clock::now();
+    ScreenCatalog::open(id);
+    driver.step();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tap).count();
+    driver.stepSeconds(engine::Director::kTransitionSeconds + 0.5f);
     return ms;
 }
 
-/// One size in `dir`: the screen is first shown on an empty database (so that fonts, images and the string
-/// table, which every screen shares, are loaded), then the database is filled and the screen shown again
-/// while the resident memory is measured, then built `builds` more times for the timing. Scene tag 7 keeps
-/// the database as filled. Prints one line.
+/// One size in `dir`: the menu is shown, the database filled, an all-games run left as the exercises leave
+/// it, then the result screen opened from the menu (cold: it records the run and loads what only it uses),
+/// then opened `builds` more times from the menu on the stored run (warm, scene tag 7). Prints one line.
 int child(const std::string& dir, int runs, int builds) {
+    registerGameScreens();
     engine::FileUtils::instance().setWritablePath(dir);
     engine::FileUtils::instance().setResourceRoot(engine::FileUtils::defaultResourceRoot());
     engine::SettingsStore::resetInstanceForTests(dir + "settings.json");
+    host::setCurrentHost(std::make_unique<host::DesktopHost>(dir));
     SqlMgr* db = SqlMgr::getInstance();
+    std::string text = importText(runs);
     db->openSql();
     db->createTable();
+    db->importVersionSaveDatas(text);
     db->closeSql();
+    text = std::string();
 
     engine::HeadlessDriver driver;
     if (!driver.createView()) return 1;
     auto* director = engine::Director::getInstance();
     director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
     SaveData::initFirstLaunch();
-    SaveData::saveInt(savekey::kSceneTag, 7);
     director->runWithScene(engine::Scene::create());
     driver.drawEveryFrame(true);
-    buildAndShow(driver);
-    director->replaceScene(engine::Scene::create());
-    driver.stepSeconds(0.5f);
+    openAndShow(driver, ScreenId::MainMenu);
+    driver.stepSeconds(1);
 
-    std::string text = importText(runs);
-    db->openSql();
-    db->importVersionSaveDatas(text);
-    db->closeSql();
-    text = std::string();
-    long before = residentKb();
-    std::vector<double> ms{buildAndShow(driver)};
-    long after = residentKb();
-    for (int b = 1; b < builds; ++b) ms.push_back(buildAndShow(driver));
-    std::printf("%6d runs: build median %7.2f ms over %d builds, resident memory +%.2f MB\n", runs,
-                median(ms), builds, static_cast<double>(after - before) / 1024.0);
+    const float times[6] = {14.2f, 19.8f, 13.9f, 31.0f, 47.5f, 15.1f};
+    for (int game = 1; game <= 6; ++game) SaveData::saveFloat(savekey::gameScore(game), times[game - 1]);
+    SaveData::saveInt(savekey::kSceneTag, 0);
+    long menuKb = residentKb();
+    double coldMs = openAndShow(driver, ScreenId::Result);
+    long resultKb = residentKb();
+    SaveData::saveInt(savekey::kSceneTag, 7);
+    std::vector<double> warm;
+    for (int b = 0; b < builds; ++b) {
+        openAndShow(driver, ScreenId::MainMenu);
+        warm.push_back(openAndShow(driver, ScreenId::Result));
+    }
+    std::printf("| %d | %.2f | %.2f | %.2f | %.1f |\n", runs, coldMs, median(warm),
+                static_cast<double>(resultKb - menuKb) / 1024.0, static_cast<double>(resultKb) / 1024.0);
+    director->runWithScene(engine::Scene::create());
+    host::setCurrentHost(nullptr);
     return 0;
 }
 
@@ -126,8 +140,10 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string root =
         std::filesystem::temp_directory_path() / ("kavo_result_bench_" + std::to_string(getpid()));
-    std::printf(
-        "Result screen build (headless 540 x 960); target: 10,000 runs in at most 100 ms, memory a few MB\n");
+    std::printf("Result screen opened from the menu, headless 540x960, SDL software renderer\n\n"
+                "| stored runs | cold open ms | warm open ms (median of %d) | MB above the menu | total RSS MB |\n"
+                "|---|---|---|---|---|\n",
+                builds);
     std::fflush(stdout);
     int status = 0;
     for (int runs : {0, 100, 1000, 10000}) {

@@ -30,6 +30,7 @@ constexpr const char* kInsertScore =
     "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kDeleteScore = "delete from tab_score where columu_score_id = ?";
 constexpr const char* kSelectAllScores = "select * from tab_score";
+constexpr const char* kSelectLastScore = "select * from tab_score order by columu_score_id desc limit 1";
 // Ordering by game id: 0 newest run first, 1..6 fastest time of that game first.
 constexpr const char* kSelectScoresByGame[] = {
     "select * from tab_score where columu_game_id = ? order by columu_score_id desc",
@@ -255,6 +256,12 @@ bool SqlMgr::deleteData(int id) {
 
 std::vector<SqlMgr::Score> SqlMgr::selectAllData() {
     return readScores(prepare(kSelectAllScores));
+}
+
+std::optional<SqlMgr::Score> SqlMgr::selectLastData() {
+    std::vector<Score> rows = readScores(prepare(kSelectLastScore));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 std::vector<SqlMgr::Score> SqlMgr::selectDataByGameId(int gameId) {

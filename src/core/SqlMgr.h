@@ -3,6 +3,7 @@
 // hub plays ("tab_vantu"). Engine thread only; the file is opened and closed around each use.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class SqlMgr {
     bool deleteData(int id);
     /// Every run, in ascending id.
     std::vector<Score> selectAllData();
+    /// The run with the highest id (the newest), read alone; nothing when the table is empty or unreadable.
+    std::optional<Score> selectLastData();
     /// The runs of one scene tag: tag 0 newest first, tags 1..6 fastest first in that game's column.
     std::vector<Score> selectDataByGameId(int gameId);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Batches the frame's geometry: one SDL_RenderGeometry call per run of vertices sharing a texture and blend
-// mode.
+// Draws the frame in runs of primitives sharing a texture and blend mode. Rotated or sheared quads and shapes
+// are batched into one SDL_RenderGeometry call per run; axis-aligned quads take the renderer's cheapest call.
 
 #include <vector>
 
@@ -22,9 +22,16 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
+/// How axis-aligned quads are drawn.
+enum class QuadPath {
+    Geometry,  ///< batched into the run's SDL_RenderGeometry call (cheapest where a GPU draws triangles)
+    Copy,      ///< one SDL_RenderCopyF / SDL_RenderFillRectF each (cheapest on SDL's software renderer)
+};
+
 /// Draws world-unit geometry into an SDL renderer. Main thread only.
 class Renderer {
   public:
+    /// Picks the copy path on SDL's software renderer and the geometry path on the others.
     explicit Renderer(SDL_Renderer* renderer);
 
     /// Starts a frame for a window of `units` size drawn into `pixels`.
@@ -33,8 +40,9 @@ class Renderer {
     void addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                       const int* indices, int indexCount);
     /// Adds a quad given its corners bottom left, bottom right, top right, top left. On SDL's software
-    /// renderer a large textured quad is cut into cells of at most kSoftwareCellPixels a side: its triangle
-    /// mapping drifts on big triangles (a full-screen background shows a seam along the diagonal).
+    /// renderer a large textured quad drawn as geometry is cut into cells of at most kSoftwareCellPixels a
+    /// side: its triangle mapping drifts on big triangles (a full-screen background shows a seam along the
+    /// diagonal).
     void addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color);
     static constexpr float kSoftwareCellPixels = 256;
     /// Restricts drawing to a world rectangle (intersected with the current one) until popClip().
@@ -44,8 +52,13 @@ class Renderer {
     void flush();
     /// Flushes and returns the number of draw calls of the frame.
     int endFrame();
-    /// Draw calls issued since beginFrame().
+    /// Draw calls since beginFrame(): runs of primitives that share a texture and blend mode (what a GPU
+    /// renderer issues as one call).
     int drawCalls() const { return drawCalls_; }
+    /// Runs since beginFrame() whose texture differs from the run before.
+    int textureSwitches() const { return textureSwitches_; }
+    void setQuadPath(QuadPath path) { quadPath_ = path; }
+    QuadPath quadPath() const { return quadPath_; }
     /// World units to pixels, for code that needs pixel sizes (text rendering).
     float pixelsPerUnit() const { return scaleX_; }
     SDL_Renderer* sdl() const { return sdl_; }
@@ -53,19 +66,25 @@ class Renderer {
   private:
     SDL_FPoint toPixels(Vec2 world) const { return {world.x * scaleX_, (units_.height - world.y) * scaleY_}; }
     void applyClip();
+    void startRun(SDL_Texture* texture, BlendMode blend);
+    void copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv, Color4B color);
     void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color,
                      int columns, int rows);
 
     SDL_Renderer* sdl_;
     Size units_;
     float scaleX_ = 1, scaleY_ = 1;
+    // The run being drawn; `runOpen_` is false before the frame's first primitive.
     SDL_Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
+    bool runOpen_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<SDL_Rect> clips_;
     bool softwareRasterizer_ = false;
+    QuadPath quadPath_ = QuadPath::Geometry;
     int drawCalls_ = 0;
+    int textureSwitches_ = 0;
 };
 
 }  // namespace engine

@@ -372,10 +372,10 @@ bool UtilitiesFunc::checkSaveRate() {
 std::string UtilitiesFunc::getGameShareMessage() {
     auto* db = SqlMgr::getInstance();
     db->openSql();
-    std::vector<SqlMgr::Score> runs = db->selectAllData();
+    std::optional<SqlMgr::Score> newest = db->selectLastData();
     db->closeSql();
-    if (runs.empty()) return yennToCR(LocalizedString("ShareTitle", "ShareTitle"));
-    const SqlMgr::Score& last = runs.back();
+    if (!newest) return yennToCR(LocalizedString("ShareTitle", "ShareTitle"));
+    const SqlMgr::Score& last = *newest;
     if (last.gameId >= 1 && last.gameId <= 6) {
         float time = getRowScore(last, last.gameId);
         float rate = getScoreRate(time, static_cast<float>(getGameBestScore(last.gameId)));

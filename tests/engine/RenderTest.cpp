@@ -2,11 +2,15 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/DrawNode.h"
 #include "engine/Layer.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -106,6 +110,131 @@ TEST_F(Rendering, NodesSharingATextureAndBlendModeDrawInOneCall) {
     between->setLocalZOrder(5);
     driver.step();
     EXPECT_EQ(Director::getInstance()->getDrawCalls(), 2);
+}
+
+TEST_F(Rendering, TextureSwitchesCountOnlyRunsWhoseTextureChanges) {
+    driver.drawEveryFrame(true);
+    std::string image = whiteImage();
+    // image, image (one run), plain, image again with additive blending (same texture, other run), image.
+    Sprite* first = Sprite::create(image);
+    scene->addChild(first);
+    scene->addChild(Sprite::create(image));
+    rect(10, 10, 5, 5, {255, 0, 0});
+    Sprite* added = Sprite::create(image);
+    added->setBlendMode(BlendMode::Additive);
+    scene->addChild(added);
+    scene->addChild(Sprite::create(image));
+    driver.step();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    EXPECT_EQ(renderer->drawCalls(), 4);
+    EXPECT_EQ(renderer->textureSwitches(), 3) << "to the image, to no texture, back to the image and no more";
+}
+
+/// Every pixel of the frame as ARGB, read after the frame is drawn and before it is shown.
+std::vector<uint32_t> framePixels(HeadlessDriver& driver, const std::string& scratchPng) {
+    std::vector<uint32_t> pixels;
+    Director* director = Director::getInstance();
+    director->runAfterNextDraw([&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(director->getSdlRenderer(), &w, &h);
+        pixels.resize(static_cast<size_t>(w) * h);
+        SDL_RenderReadPixels(director->getSdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             w * 4);
+    });
+    EXPECT_TRUE(driver.writePng(scratchPng));
+    return pixels;
+}
+
+/// Pixels where some channel differs by more than `tolerance`.
+int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+    int count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            int d = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(d) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    return count;
+}
+
+TEST_F(Rendering, UprightQuadsDrawnAsCopiesMatchTheirTriangles) {
+    // A 4 x 4 image of four coloured quarters shows mirroring as well as placement.
+    std::string path = uniqueTempPath("quarters.png");
+    SDL_Surface* quarters = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Rect parts[4] = {{0, 0, 2, 2}, {2, 0, 2, 2}, {0, 2, 2, 2}, {2, 2, 2, 2}};
+    const SDL_Color colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    for (int i = 0; i < 4; ++i)
+        SDL_FillRect(quarters, &parts[i],
+                     SDL_MapRGBA(quarters->format, colours[i].r, colours[i].g, colours[i].b, colours[i].a));
+    IMG_SavePNG(quarters, path.c_str());
+    SDL_FreeSurface(quarters);
+    struct Case {
+        const char* what;
+        float scaleX, scaleY;
+        bool flipX, flipY;
+        uint8_t opacity;
+        Color3B tint;
+    };
+    const Case cases[] = {
+        {"plain", 20, 20, false, false, 255, {255, 255, 255}},
+        {"mirrored by a negative scale", -20, 20, false, false, 255, {255, 255, 255}},
+        {"upside down by a negative scale", 20, -20, false, false, 255, {255, 255, 255}},
+        {"flipped sprite", 20, 20, true, true, 255, {255, 255, 255}},
+        {"flipped and mirrored", -20, 20, true, false, 255, {255, 255, 255}},
+        {"tinted and faded", 20, 20, false, false, 128, {255, 128, 0}},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ASSERT_EQ(renderer->quadPath(), QuadPath::Copy) << "the headless view uses SDL's software renderer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        rect(270, 700, 200, 100, {30, 200, 90})->setOpacity(c.opacity);
+        Sprite* s = Sprite::create(path);
+        ASSERT_NE(s, nullptr);
+        // SDL's software triangles always sample the nearest texel; so that the comparison shows placement,
+        // mirroring and tint rather than filtering, the copies sample the nearest texel too.
+        SDL_SetTextureScaleMode(s->getTexture()->sdl(), SDL_ScaleModeNearest);
+        s->setScale(c.scaleX, c.scaleY);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        s->setOpacity(c.opacity);
+        s->setColor(c.tint);
+        s->setPosition(270, 480);
+        scene->addChild(s);
+        std::vector<uint32_t> copies = framePixels(driver, uniqueTempPath("copy.png"));
+        renderer->setQuadPath(QuadPath::Geometry);
+        std::vector<uint32_t> triangles = framePixels(driver, uniqueTempPath("geometry.png"));
+        renderer->setQuadPath(QuadPath::Copy);
+        ASSERT_EQ(copies.size(), 540u * 960u);
+        ASSERT_EQ(triangles.size(), copies.size());
+        // The sprite covers pixels 230..309 x 440..519. Inside, the copies show each quarter exactly where it
+        // belongs (SDL's triangles may drift by a few texels there); outside, both paths agree to the pixel.
+        bool mirrorX = (c.scaleX < 0) != c.flipX, mirrorY = (c.scaleY < 0) != c.flipY;
+        int wrongInside = 0, differentOutside = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) {
+                size_t i = static_cast<size_t>(y) * 540 + x;
+                if (x < 230 || x >= 310 || y < 440 || y >= 520) {
+                    differentOutside += copies[i] != triangles[i];
+                    continue;
+                }
+                int column = (x < 270) != mirrorX ? 0 : 1, row = (y < 480) != mirrorY ? 0 : 1;
+                SDL_Color want = colours[row * 2 + column];
+                auto shown = [&](uint8_t channel, uint8_t tint) { return channel * tint / 255 * c.opacity / 255; };
+                uint32_t got = copies[i];
+                if (std::abs(static_cast<int>((got >> 16) & 0xFF) - shown(want.r, c.tint.r)) > 2 ||
+                    std::abs(static_cast<int>((got >> 8) & 0xFF) - shown(want.g, c.tint.g)) > 2 ||
+                    std::abs(static_cast<int>(got & 0xFF) - shown(want.b, c.tint.b)) > 2)
+                    ++wrongInside;
+            }
+        EXPECT_EQ(wrongInside, 0);
+        // The rectangle's edges may round to the neighbouring pixel row or column.
+        EXPECT_LE(differentOutside, 2 * (200 + 100)) << "pixels of the rectangle that differ";
+        EXPECT_EQ(differingPixels(copies, framePixels(driver, uniqueTempPath("again.png")), 0), 0)
+            << "the same frame drawn again gives the same pixels";
+    }
 }
 
 TEST_F(Rendering, DrawNodeFillsAConcavePolygonOnlyInsideItsOutline) {

@@ -61,6 +61,18 @@ TEST_F(OpenScoreDb, AllRunsComeInAscendingId) {
     EXPECT_EQ(idsOf(db->selectAllData()), (std::vector<int>{10, 20, 30}));
 }
 
+TEST_F(OpenScoreDb, TheLastRunIsTheOneWithTheHighestIdWhateverTheInsertOrder) {
+    EXPECT_FALSE(db->selectLastData().has_value());
+    const Score rows[] = {{30, "", 2, 0, 5, 0, 0, 0, 0, "newest"},
+                          {10, "", 0, 1, 1, 1, 1, 1, 1, "oldest"},
+                          {20, "", 4, 0, 0, 0, 9, 0, 0, "middle"}};
+    for (const Score& s : rows) ASSERT_TRUE(insert(db, s)) << s.id;
+    EXPECT_EQ(db->selectLastData(), rows[0]);
+    EXPECT_EQ(db->selectLastData(), db->selectAllData().back());
+    ASSERT_TRUE(db->deleteData(30));
+    EXPECT_EQ(db->selectLastData(), rows[2]);
+}
+
 TEST_F(OpenScoreDb, RunsOfOneTagComeNewestFirstOrFastestFirst) {
     const Score rows[] = {
         {100, "", 0, 10, 10, 10, 10, 10, 10, "a"}, {300, "", 0, 12, 12, 12, 12, 12, 12, "b"},
