@@ -2,10 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
-
-#include "engine/MainThread.h"
+#include "engine/HttpRules.h"
 
 // One worker thread drives every transfer through curl's multi interface: requests run side by side, so a
 // hanging server never holds up the next request, there is exactly one thread to join at shutdown, and
@@ -15,6 +12,12 @@
 namespace engine {
 namespace {
 
+using http::deliver;
+using http::hasAllowedScheme;
+using http::isHttps;
+using http::positiveMillis;
+using http::postFailure;
+
 constexpr long kMaxRedirects = 3;
 constexpr int kIdlePollMs = 1000;
 
@@ -22,37 +25,6 @@ constexpr int kIdlePollMs = 1000;
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool hasScheme(const std::string& url, std::string_view scheme) {
-    return url.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-bool isHttps(const std::string& url) {
-    return hasScheme(url, "https://");
-}
-
-// curl would guess a scheme for an address without one; only an explicit http or https is taken.
-bool hasAllowedScheme(const std::string& url) {
-    return isHttps(url) || hasScheme(url, "http://");
-}
-
-// curl reads 0 as "no limit", so a zero or negative time-out is taken as the shortest one instead.
-long positiveMillis(std::chrono::milliseconds timeout) {
-    return std::max<long>(1, static_cast<long>(timeout.count()));
-}
-
-void deliver(HttpClient::Completion done, HttpResponse response) {
-    MainThread::post([done = std::move(done), response = std::move(response)] { done(response); });
-}
-
-void postFailure(HttpClient::Completion done, std::string error, std::string tag) {
-    HttpResponse response;
-    response.error = std::move(error);
-    response.tag = std::move(tag);
-    deliver(std::move(done), std::move(response));
 }
 
 }  // namespace
@@ -126,7 +98,7 @@ struct HttpClient::Transfer {
 
     std::string failureText(CURLcode code) const {
         if (bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            return "body larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+            return http::bodyTooLargeText(request.maxBodyBytes);
         }
         return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
     }

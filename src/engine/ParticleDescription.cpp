@@ -1,12 +1,13 @@
 #include "engine/ParticleDescription.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
 #include <tinyxml2.h>
+
+#include "engine/NumberText.h"
 
 namespace engine {
 namespace {
@@ -99,9 +100,8 @@ std::optional<double> numberIn(const XMLElement* value) {
     while (begin < end && isSpace(*begin)) ++begin;
     while (end > begin && isSpace(end[-1])) --end;
     if (begin < end && *begin == '+') ++begin;
-    double number = 0;
-    auto [stop, error] = std::from_chars(begin, end, number);
-    if (begin == end || error != std::errc() || stop != end || !std::isfinite(number)) return std::nullopt;
+    std::optional<double> number = parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)));
+    if (!number || !std::isfinite(*number)) return std::nullopt;
     return number;
 }
 

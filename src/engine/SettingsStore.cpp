@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "engine/FileUtils.h"
+#include "engine/NumberText.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -25,14 +26,6 @@ namespace {
 
 // ---- Conversions between the stored type and the asked type ----
 
-std::optional<double> numberFromText(const std::string& text) {
-    double number = 0.0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, number);
-    if (ec != std::errc{} || ptr != end) return std::nullopt;
-    return number;
-}
-
 int intFromDouble(double number) {
     if (std::isnan(number)) return 0;
     if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
@@ -40,17 +33,10 @@ int intFromDouble(double number) {
     return static_cast<int>(number);
 }
 
-template <typename Number>
-std::string shortestText(Number number) {
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return ec == std::errc{} ? std::string(buffer, ptr) : std::string{};
-}
-
 bool boolFromText(const std::string& text) {
     if (text == "true") return true;
     if (text == "false") return false;
-    std::optional<double> number = numberFromText(text);
+    std::optional<double> number = parseDouble(text);
     return number && *number != 0.0 && !std::isnan(*number);
 }
 
@@ -69,7 +55,7 @@ Wanted convert(const Stored& stored) {
         if constexpr (std::is_same_v<Wanted, bool>)
             return boolFromText(stored);
         else
-            return convert<Wanted>(numberFromText(stored).value_or(0.0));
+            return convert<Wanted>(parseDouble(stored).value_or(0.0));
     } else if constexpr (std::is_same_v<Wanted, bool>) {
         return stored != 0 && !std::isnan(static_cast<double>(stored));
     } else if constexpr (std::is_same_v<Wanted, int>) {

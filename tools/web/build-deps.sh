@@ -92,6 +92,9 @@ build_sdl2_image() {
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+  # This version's package configuration asks for libjpeg and libpng even when stb decodes both.
+  sed -i -E 's/^if\(SDL2IMAGE_(JPG|PNG) AND /if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND /' \
+    "$2/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 }
 
 # WAV, MP3 (minimp3) and Ogg Vorbis (stb_vorbis), all built in; the formats needing other libraries off.
