@@ -12,3 +12,4 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DKAVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-tsan" --target kavo_tests_reminders
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/kavo_tests_reminders"
+bash "$root/tools/web/test.sh"
