@@ -9,8 +9,9 @@
 // The browser build's client: every request is a browser fetch whose callbacks the browser runs on the main
 // thread between frames, so no frame waits on the network. The browser checks certificates against its own
 // store (caFile is for the desktop tests) and follows redirects itself; a secure page refuses plain http.
-// This emscripten's emscripten_fetch_close() frees a transfer without stopping its request, whose later events
-// would then write into freed memory, so a transfer is always aborted in the browser before it is closed.
+// This emscripten's emscripten_fetch_close() frees a transfer without stopping its request, whose later
+// events would then write into freed memory, so a transfer is always aborted in the browser before it is
+// closed.
 
 namespace engine {
 namespace {

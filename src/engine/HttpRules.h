@@ -13,7 +13,8 @@ namespace engine::http {
 bool isHttps(const std::string& url);
 /// True for an explicit http:// or https:// address; nothing else is fetched.
 bool hasAllowedScheme(const std::string& url);
-/// `timeout` in milliseconds, at least 1: zero means "no limit" to the libraries, so it is the shortest instead.
+/// `timeout` in milliseconds, at least 1: zero means "no limit" to the libraries, so it is the shortest
+/// instead.
 long positiveMillis(std::chrono::milliseconds timeout);
 /// The error text of a body over `maxBodyBytes`.
 std::string bodyTooLargeText(std::size_t maxBodyBytes);

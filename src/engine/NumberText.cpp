@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +41,10 @@ std::optional<double> parseDoubleByStrtod(std::string_view text) {
     char* end = nullptr;
     errno = 0;
     const double number = std::strtod(copy.c_str(), &end);
-    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+    // ERANGE also flags a subnormal result, which std::from_chars takes; only overflow and underflow to zero
+    // are out of range.
+    const bool outOfRange = errno == ERANGE && (std::isinf(number) || number == 0.0);
+    if (outOfRange || end != copy.c_str() + copy.size()) return std::nullopt;
     return number;
 }
 

@@ -1,14 +1,13 @@
 // The browser executable, until the engine's browser platform exists: sets up the data package's assets, the
-// host and the first screen, then lets the browser call one frame per display refresh.
+// host and the first screen, then hands the frame loop to the browser.
 
-#include <emscripten/emscripten.h>
+#include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
-
-#include <SDL.h>
 
 #include <memory>
 
 #include "app/GameApp.h"
+#include "engine/BrowserFrameLoop.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/MainThread.h"
@@ -20,17 +19,6 @@ namespace {
 // Where the page's data package puts the assets, and the (for now in-memory) writable directory.
 constexpr const char* kAssetDir = "/assets";
 constexpr const char* kDataDir = "/data";
-
-double lastFrameMs = 0;
-
-void frame() {
-    auto* director = engine::Director::getInstance();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) director->handleEvent(event);
-    const double now = emscripten_get_now();
-    director->mainLoop(static_cast<float>((now - lastFrameMs) / 1000.0));
-    lastFrameMs = now;
-}
 
 // The page fills the viewport with the canvas; the game's view takes the canvas's size in CSS pixels.
 engine::ViewOptions canvasView() {
@@ -67,7 +55,6 @@ int main() {
     static GameApp app;
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) return 1;
-    lastFrameMs = emscripten_get_now();
-    emscripten_set_main_loop(frame, 0, false);
+    engine::runBrowserFrameLoop();
     return 0;
 }
