@@ -18,6 +18,8 @@
 #include "engine/Scheduler.h"
 #include "host/DesktopHost.h"
 #include "host/HostBridge.h"
+#include "host/ReminderAgent.h"
+#include "host/ReminderAgentLauncher.h"
 
 namespace {
 
@@ -62,8 +64,13 @@ int main(int argc, char** argv) {
         std::printf("%s", LaunchOptions::usage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s", LaunchOptions::versionText().c_str());
+        return 0;
+    }
     auto& files = engine::FileUtils::instance();
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    if (options.reminderAgent) return host::ReminderAgent(files.writablePath()).run();
     files.setResourceRoot(engine::FileUtils::defaultResourceRoot());
     if (!options.language.empty()) engine::DeviceLanguage::setOverride(options.language);
 
@@ -78,6 +85,7 @@ int main(int argc, char** argv) {
     }
     desktop->setDemoRewardedVideo(options.demoRewardedVideo);
     desktop->setImportFile(options.importFile);
+    desktop->setReminderAgentProgram(host::ReminderAgentLauncher::currentExecutable());
     host::DesktopHost* host = desktop.get();
     host::setCurrentHost(std::move(desktop));
 

@@ -1,0 +1,22 @@
+#pragma once
+// Starts the reminder agent of a data directory when none serves it, detached from the game so that it
+// outlives it.
+
+#include <string>
+
+namespace host {
+
+/// Starting `PROGRAM --reminder-agent --data-dir DIR`.
+class ReminderAgentLauncher {
+  public:
+    /// The running executable's path (the game starts the agent from its own binary); empty if unknown.
+    static std::string currentExecutable();
+    /// Starts the agent of `dataDir` from `program` unless one holds the directory's agent lock. The agent
+    /// runs in a session of its own and is no child of the caller. True when an agent serves or was started.
+    static bool ensureRunning(const std::string& program, const std::string& dataDir);
+
+  private:
+    static bool startDetached(const std::string& program, const std::string& dataDir);
+};
+
+}  // namespace host
