@@ -63,6 +63,9 @@ foreach(font IN ITEMS MTLmr3m.ttf ArialRoundedBold.ttf youyuan.ttf)
   file(CREATE_LINK ${font_source_${font}} ${font_links}/${font} SYMBOLIC)
 endforeach()
 
+# Debian's hardening for the shipped binary: the whole relocation table read-only after start-up.
+target_link_options(kavo PRIVATE -Wl,-z,relro -Wl,-z,now)
+
 # --- What goes where --------------------------------------------------------------------------------
 install(TARGETS kavo RUNTIME DESTINATION games)
 # Exactly the assets the game names (assets/manifest.txt), not the pipeline's intermediate files.
@@ -81,6 +84,7 @@ install(DIRECTORY ${packaging_out}/icons DESTINATION share)
 install(FILES ${packaging_out}/${KAVO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${man_page} DESTINATION share/man/man6)
 install(FILES ${changelog} ${packaging_src}/copyright DESTINATION share/doc/kavo)
+install(FILES ${packaging_src}/lintian-overrides DESTINATION share/lintian/overrides RENAME kavo)
 set(autostart_entry /etc/xdg/autostart/kavo-reminders.desktop)
 install(FILES ${packaging_out}/kavo-reminders.desktop DESTINATION /etc/xdg/autostart)
 # Files under /etc are the administrator's to change: dpkg keeps their changes.

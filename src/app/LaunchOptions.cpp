@@ -51,6 +51,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             options.listNotifications = true;
         } else if (arg == "--leaderboard") {
             options.printLeaderboard = true;
+        } else if (arg == "--paths") {
+            options.printPaths = true;
         } else if (arg == "--quit-after-frames") {
             if (auto v = value()) {
                 options.quitAfterFrames = std::atoi(v->c_str());
@@ -89,6 +91,7 @@ std::string LaunchOptions::usage() {
            "  --demo-rewarded-video   simulate a rewarded video\n"
            "  --notifications         list the scheduled reminders and exit\n"
            "  --leaderboard           print the local leaderboard and exit\n"
+           "  --paths                 print the data and asset directories and exit\n"
            "  --software              draw with SDL's software renderer\n"
            "  --quit-after-frames N   quit after N frames, saying \"first frame\" when the first is drawn\n"
            "  --reminder-agent        show the scheduled reminders as desktop notifications at their times\n"

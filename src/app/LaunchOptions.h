@@ -17,6 +17,7 @@ struct LaunchOptions {
     bool demoRewardedVideo = false;
     bool listNotifications = false;
     bool printLeaderboard = false;
+    bool printPaths = false;
     bool softwareRenderer = false;
     bool help = false;
     bool version = false;

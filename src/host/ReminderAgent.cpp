@@ -54,10 +54,7 @@ ReminderAgent::ReminderAgent(const std::string& dataDir)
 
 int ReminderAgent::run() {
     auto lock = takeAgentLock(lockPath_);
-    if (!lock) {
-        std::fprintf(stderr, "kavo: a reminder agent already serves %s\n", dataDir_.c_str());
-        return 0;
-    }
+    if (!lock) return 0;  // another agent serves the directory: the usual case when the game asks twice
     const int inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (inotifyFd < 0 ||
         ::inotify_add_watch(inotifyFd, dataDir_.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE) < 0) {

@@ -1,5 +1,6 @@
 #include "host/ReminderAgentLauncher.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,10 @@ bool ReminderAgentLauncher::startDetached(const std::string& program, const std:
         ::setsid();
         const pid_t agent = ::fork();
         if (agent == 0) {
-            ::close_range(3, ~0U, 0);  // the game's windows, sockets and locks stay with the game
+            // The game's terminal or pipe, windows, sockets and locks stay with the game, which the agent outlives.
+            const int devNull = ::open("/dev/null", O_RDWR);
+            for (int fd = 0; fd <= 2 && devNull >= 0; ++fd) ::dup2(devNull, fd);
+            ::close_range(3, ~0U, 0);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }

@@ -12,7 +12,8 @@ class ReminderAgentLauncher {
     /// The running executable's path (the game starts the agent from its own binary); empty if unknown.
     static std::string currentExecutable();
     /// Starts the agent of `dataDir` from `program` unless one holds the directory's agent lock. The agent
-    /// runs in a session of its own and is no child of the caller. True when an agent serves or was started.
+    /// runs in a session of its own, is no child of the caller and has
+    /// /dev/null for its standard streams. True when an agent serves or was started.
     static bool ensureRunning(const std::string& program, const std::string& dataDir);
 
   private:

@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     if (options.reminderAgent) return host::ReminderAgent(files.writablePath()).run();
     files.setResourceRoot(engine::FileUtils::defaultResourceRoot());
     if (!options.language.empty()) engine::DeviceLanguage::setOverride(options.language);
+    if (options.printPaths) {
+        std::printf("data: %s\nassets: %s\n", files.writablePath().c_str(), files.resourceRoot().c_str());
+        return 0;
+    }
 
     auto desktop = std::make_unique<host::DesktopHost>(files.writablePath());
     if (options.listNotifications) {

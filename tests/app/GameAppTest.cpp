@@ -80,6 +80,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_TRUE(LaunchOptions::parse({"--notifications"}).listNotifications);
     EXPECT_TRUE(LaunchOptions::parse({"--leaderboard"}).printLeaderboard);
     EXPECT_TRUE(LaunchOptions::parse({"--version"}).version);
+    EXPECT_TRUE(LaunchOptions::parse({"--paths"}).printPaths);
     EXPECT_TRUE(LaunchOptions::parse({"--reminder-agent", "--data-dir", "/tmp/k"}).reminderAgent);
 }
 
