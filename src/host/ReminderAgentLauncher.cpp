@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -19,7 +20,17 @@ std::string ReminderAgentLauncher::currentExecutable() {
     return error ? std::string{} : path.string();
 }
 
+bool ReminderAgentLauncher::hasSessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
+}
+
 bool ReminderAgentLauncher::ensureRunning(const std::string& program, const std::string& dataDir) {
+    // Outside a desktop session (a console, a test, a benchmark) an agent could show nothing: the autostart
+    // entry starts it at the next login instead.
+    if (!hasSessionBus()) return true;
     {
         // Free lock: no agent. It is let go before the start, or the new agent would find it held.
         auto probe = FileLock::tryAcquire((std::filesystem::path(dataDir) / ReminderAgent::kLockFile).string());

@@ -7,6 +7,7 @@ deb=$(realpath "$1")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 data=$work/data
+bus_pid=
 stop_agent() {
   # Only the agent this check started: the one whose process id its data directory's lock file holds.
   local pid
@@ -15,7 +16,7 @@ stop_agent() {
     kill "$pid"
   fi
 }
-trap 'stop_agent; rm -rf "$work"' EXIT
+trap 'stop_agent; [ -z "$bus_pid" ] || kill "$bus_pid"; rm -rf "$work"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
 
 echo "== lintian"
@@ -46,13 +47,21 @@ zcat "$tree/usr/share/man/man6/kavo.6.gz" | grep -q -- 'reminder\\-agent' || fai
 echo "== the unpacked game, headless, on its installed assets"
 # No build-tree hint: the game finds ../share/games/kavo from its own folder.
 unset KAVO_ASSET_DIR KAVO_DATA_DIR
+# No desktop session at first: the game then starts no reminder agent.
+unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 paths=$("$kavo" --data-dir "$data" --paths)
 [ "$(realpath "$(sed -n 's/^assets: //p' <<<"$paths")")" = "$tree/usr/share/games/kavo" ] \
   || fail "the game looks for its assets elsewhere: $paths"
 "$kavo" --data-dir "$data" --quit-after-frames 180 > "$work/run.out"
 grep -qx "first frame" "$work/run.out" || fail "no frame drawn"
-# The first start plans the reminders and starts their agent from the same binary.
+[ ! -s "$data/reminder-agent.lock" ] || fail "a reminder agent started without a session bus"
+# The first start plans the reminders and, in a desktop session (here a private session bus), starts their
+# agent from the same binary.
+{ read -r address; read -r bus_pid; } < <(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS=$address
+rm -rf "$data"
+"$kavo" --data-dir "$data" --quit-after-frames 30 > /dev/null
 [ -s "$data/notifications.json" ] || fail "the first start planned no reminders"
 for _ in $(seq 50); do
   [ -s "$data/reminder-agent.lock" ] && break

@@ -177,4 +177,15 @@ TEST_F(ReminderAgentTest, ACancelledPlanShowsNothing) {
     EXPECT_FALSE(agentRuns());
 }
 
+TEST_F(ReminderAgentTest, WithoutASessionBusTheGameStartsNoAgent) {
+    environment.set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    environment.set("XDG_RUNTIME_DIR", nullptr);
+    UtilitiesFunc::setAlarmNotification(1);
+    closeGame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(agentRuns());
+    EXPECT_EQ(host::NotificationSchedule(dataDir + "/" + host::ReminderAgent::kScheduleFile).list().size(), 7u)
+        << "the plan waits in the schedule for the agent that the next login starts";
+}
+
 }  // namespace
