@@ -1,6 +1,8 @@
 #pragma once
 // Desktop notifications through the session's freedesktop notification service
-// (org.freedesktop.Notifications on the session bus), over sd-bus.
+// (org.freedesktop.Notifications on the session bus), over sd-bus: libsystemd0 is already on every Debian
+// system, and sd-bus makes one blocking method call without the main loop and object system that GDBus
+// would bring into an agent that otherwise only sleeps.
 
 #include <string>
 
