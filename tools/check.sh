@@ -12,4 +12,8 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DKAVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-tsan" --target kavo_tests_reminders
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/kavo_tests_reminders"
+# The Debian package: built from the normal build, validated, unpacked and run headless.
+deb=$(KAVO_BUILD_DIR=$root/build bash "$root/tools/package.sh")
+bash "$root/tests/package/check_package.sh" "$deb"
+# The browser build and its chromium test.
 bash "$root/tools/web/test.sh"

@@ -51,6 +51,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             options.listNotifications = true;
         } else if (arg == "--leaderboard") {
             options.printLeaderboard = true;
+        } else if (arg == "--paths") {
+            options.printPaths = true;
         } else if (arg == "--quit-after-frames") {
             if (auto v = value()) {
                 options.quitAfterFrames = std::atoi(v->c_str());
@@ -61,6 +63,10 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             options.softwareRenderer = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--reminder-agent") {
+            options.reminderAgent = true;
         } else {
             options.error = "unknown option " + arg;
         }
@@ -71,7 +77,10 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
 std::string LaunchOptions::usage() {
     std::string screens;
     for (const std::string& name : ScreenCatalog::availableNames()) screens += " " + name;
-    return "usage: kavo [options]\n"
+    return "Usage: kavo [OPTION]...\n"
+           "A brain-training game: six short timed exercises, results with stars, and a hub of puzzles.\n"
+           "\n"
+           "Options:\n"
            "  --size WxH              window size in window units (default 540x960)\n"
            "  --lang CODE             language instead of the device's (en, ja, zh-Hans, zh-Hant)\n"
            "  --data-dir DIR          where the game keeps its data (also $KAVO_DATA_DIR)\n"
@@ -82,6 +91,15 @@ std::string LaunchOptions::usage() {
            "  --demo-rewarded-video   simulate a rewarded video\n"
            "  --notifications         list the scheduled reminders and exit\n"
            "  --leaderboard           print the local leaderboard and exit\n"
+           "  --paths                 print the data and asset directories and exit\n"
            "  --software              draw with SDL's software renderer\n"
-           "  --quit-after-frames N   quit after N frames, saying \"first frame\" when the first is drawn\n";
+           "  --quit-after-frames N   quit after N frames, saying \"first frame\" when the first is drawn\n"
+           "  --reminder-agent        show the scheduled reminders as desktop notifications at their times\n"
+           "                          (started at login and by the game; one per data directory)\n"
+           "  --version               print the version and exit\n"
+           "  -h, --help              print this help and exit\n";
+}
+
+std::string LaunchOptions::versionText() {
+    return std::string("kavo ") + KAVO_VERSION_NAME + "\n";
 }

@@ -17,8 +17,11 @@ struct LaunchOptions {
     bool demoRewardedVideo = false;
     bool listNotifications = false;
     bool printLeaderboard = false;
+    bool printPaths = false;
     bool softwareRenderer = false;
     bool help = false;
+    bool version = false;
+    bool reminderAgent = false;  ///< run as the reminder agent instead of the game
     int quitAfterFrames = 0;  ///< when above 0: quit after that many frames (smoke runs, start-up timing)
     ScreenId firstScreen = ScreenId::Splash;
     std::string error;  ///< set when the command line cannot be used
@@ -27,4 +30,6 @@ struct LaunchOptions {
     static LaunchOptions parse(const std::vector<std::string>& args);
     /// The text of --help.
     static std::string usage();
+    /// The text of --version.
+    static std::string versionText();
 };

@@ -90,9 +90,15 @@ std::string FileUtils::defaultResourceRoot() {
         base = path;
         SDL_free(path);
     }
+    return resourceRootFor(base);
+}
+
+std::string FileUtils::resourceRootFor(const std::string& binaryDir) {
     std::error_code ec;
-    if (fs::is_directory(base + "assets", ec)) return base + "assets";
-    return base + "../assets";
+    for (const char* relative : {"assets", "../share/games/kavo"}) {
+        if (fs::is_directory(binaryDir + relative, ec)) return binaryDir + relative;
+    }
+    return binaryDir + "../assets";
 }
 
 std::string FileUtils::defaultWritablePath() {

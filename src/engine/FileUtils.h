@@ -39,9 +39,12 @@ class FileUtils {
     void setWritablePath(const std::string& dir);
     /// The writable directory with a trailing slash; created on first use.
     std::string writablePath();
-    /// $KAVO_ASSET_DIR, else the "assets" folder beside the executable or beside its folder (build/assets for
-    /// build/kavo and build/tools/...).
+    /// $KAVO_ASSET_DIR, else resourceRootFor() the executable's folder.
     static std::string defaultResourceRoot();
+    /// The resources of an executable in `binaryDir` (with a trailing slash): its "assets" folder in a build
+    /// tree (build/kavo), else the installed ../share/games/kavo (/usr/games/kavo, also when the installed
+    /// tree was unpacked anywhere), else ../assets (build/tools/...).
+    static std::string resourceRootFor(const std::string& binaryDir);
     /// $KAVO_DATA_DIR, else an absolute $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
     static std::string defaultWritablePath();
 

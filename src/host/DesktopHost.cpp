@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,7 +12,10 @@
 #include "host/AtomicFile.h"
 #include "host/HostBuildSettings.h"
 #include "host/HostEntryPoints.h"
+#include "host/ReminderAgent.h"
+#include "host/ReminderAgentLauncher.h"
 #include "host/StoreLinks.h"
+#include "host/UrlOpener.h"
 
 namespace host {
 namespace {
@@ -24,10 +29,21 @@ std::string fileIn(const std::string& dir, const char* name) {
     return (std::filesystem::path(dir) / name).string();
 }
 
+// 1 unless the environment asks for a positive scale.
+double reminderTimeScaleFromEnvironment() {
+    const char* text = std::getenv(DesktopHost::kReminderTimeScaleVariable);
+    if (!text || !*text) return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text, &end);
+    return *end == '\0' && scale > 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(const std::string& dataDir)
-    : notifications_(fileIn(dataDir, "notifications.json")),
+    : dataDir_(dataDir),
+      reminderTimeScale_(reminderTimeScaleFromEnvironment()),
+      notifications_(fileIn(dataDir, ReminderAgent::kScheduleFile)),
       leaderboard_(fileIn(dataDir, "leaderboard.json")) {}
 
 void DesktopHost::openShareDialog(const std::string& text, const std::string& imagePath) {
@@ -73,7 +89,18 @@ bool DesktopHost::getAdmobRewardVideoRecived() {
 
 void DesktopHost::showLocalNotification(const std::string& message, const std::string& key, int delaySeconds,
                                         int id) {
-    notifications_.add({key, id, message, nowEpochSeconds() + delaySeconds});
+    if (!notifications_.add({key, id, message, nowEpochSeconds() + reminderDelay(delaySeconds)})) return;
+    std::string agent;
+    {
+        std::lock_guard lock(mutex_);
+        agent = reminderAgentProgram_;
+    }
+    if (!agent.empty() && !ReminderAgentLauncher::ensureRunning(agent, dataDir_))
+        std::fprintf(stderr, "kavo: could not start the reminder agent %s\n", agent.c_str());
+}
+
+std::int64_t DesktopHost::reminderDelay(int delaySeconds) const {
+    return std::llround(delaySeconds * reminderTimeScale_);
 }
 
 void DesktopHost::cancelLocalNotification(const std::string& key, int id) {
@@ -114,6 +141,11 @@ void DesktopHost::setImportFile(const std::string& path) {
     importFile_ = path;
 }
 
+void DesktopHost::setReminderAgentProgram(const std::string& program) {
+    std::lock_guard lock(mutex_);
+    reminderAgentProgram_ = program;
+}
+
 void DesktopHost::update(float dt) {
     std::lock_guard lock(mutex_);
     if (!video_.advance(dt)) return;
@@ -137,7 +169,10 @@ std::string DesktopHost::leaderboardText() const {
 }
 
 void DesktopHost::openPage(const std::optional<std::string>& url) {
-    if (url) SDL_OpenURL(url->c_str());
+    if (!url) return;
+    UrlOpener::open(*url, [](const std::string& failure) {
+        if (!failure.empty()) std::fprintf(stderr, "kavo: %s\n", failure.c_str());
+    });
 }
 
 std::string DesktopHost::readImportFile() const {

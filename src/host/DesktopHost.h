@@ -1,9 +1,10 @@
 #pragma once
 // The host of the Linux desktop build: each host call does what a desktop user would expect.
 //
-// Store pages open in the browser; sharing puts the text on the clipboard and keeps the image path;
+// Store pages open in the browser through xdg-open, and stderr says when none opened; sharing puts the text on the clipboard and keeps the image path;
 // vibration rumbles a game controller when one is connected; notifications are kept in
-// "notifications.json" and the leaderboard in "leaderboard.json" in the data directory; no rewarded
+// "notifications.json", which the reminder agent (ReminderAgent) shows at their times, and the leaderboard
+// in "leaderboard.json" in the data directory; no rewarded
 // video is ever ready unless the demo option simulates one; exit pushes SDL_QUIT into the event queue,
 // so the game's loop ends as when the window is closed. Answers and rewards reach the game through
 // the entry points, posted with engine::MainThread::post so that they run on the main thread.
@@ -11,6 +12,7 @@
 // Threads: the notification calls and detachCurrentThread are safe from any thread; everything else
 // is for the main thread, which also calls update() every frame.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +41,10 @@ class DesktopHost : public HostBridge {
     /// How long one vibration lasts.
     static constexpr unsigned kVibrationMilliseconds = 200;
 
+    /// Environment variable that multiplies every reminder delay (a positive number), so that tests and
+    /// demonstrations see a series of days in seconds.
+    static constexpr const char* kReminderTimeScaleVariable = "KAVO_REMINDER_TIME_SCALE";
+
     /// A host keeping its files in `dataDir` (the writable directory; it must exist).
     explicit DesktopHost(const std::string& dataDir);
 
@@ -64,6 +70,8 @@ class DesktopHost : public HostBridge {
     void setDemoRewardedVideo(bool on);
     /// Answers loadKavoDatas() with the contents of `path` (the --import option); empty path: none.
     void setImportFile(const std::string& path);
+    /// Scheduling a reminder starts the reminder agent from `program` unless one runs; empty: never.
+    void setReminderAgentProgram(const std::string& program);
     /// Advances a playing demo video by the frame time `dt` in seconds; main thread, once per frame.
     void update(float dt);
 
@@ -76,11 +84,15 @@ class DesktopHost : public HostBridge {
 
   private:
     static void openPage(const std::optional<std::string>& url);
+    std::int64_t reminderDelay(int delaySeconds) const;
     std::string readImportFile() const;
 
     mutable std::mutex mutex_;  // guards the fields below that are not thread-safe themselves
     Share lastShare_;
     std::string importFile_;
+    std::string reminderAgentProgram_;
+    const std::string dataDir_;
+    const double reminderTimeScale_;
     DemoRewardedVideo video_;
     RumbleDevice rumble_;
     NotificationSchedule notifications_;

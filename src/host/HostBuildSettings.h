@@ -11,6 +11,8 @@ inline constexpr const char* kDeveloperId = "Kavo_Team";
 inline constexpr const char* kStoreDetailsUrl = "https://play.google.com/store/apps/details?id=";
 /// Store page of one maker; the validated developer id is appended.
 inline constexpr const char* kStoreDeveloperUrl = "https://play.google.com/store/apps/developer?id=";
+/// The desktop entry, icon and metadata id of the desktop build (packaging/ uses the same name).
+inline constexpr const char* kDesktopEntryId = "org.kavo.game";
 /// JNI name of the phone activity class whose static methods the JNI bridge calls.
 inline constexpr const char* kJniHostClass = "org/kavo/game/KavoActivity";
 

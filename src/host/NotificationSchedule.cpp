@@ -4,6 +4,7 @@
 #include <optional>
 #include <tuple>
 
+#include "host/FileLock.h"
 #include "host/JsonArrayFile.h"
 
 namespace host {
@@ -41,18 +42,30 @@ bool sameNotification(const ScheduledNotification& row, const std::string& key, 
 NotificationSchedule::NotificationSchedule(std::string path) : path_(std::move(path)) {}
 
 bool NotificationSchedule::add(const ScheduledNotification& notification) {
-    std::lock_guard lock(mutex_);
-    auto rows = loadForChange();
-    std::erase_if(rows,
-                  [&](const auto& row) { return sameNotification(row, notification.key, notification.id); });
-    rows.push_back(notification);
-    return save(rows);
+    return change([&](std::vector<ScheduledNotification>& rows) {
+        std::erase_if(rows,
+                      [&](const auto& row) { return sameNotification(row, notification.key, notification.id); });
+        rows.push_back(notification);
+    });
 }
 
 bool NotificationSchedule::cancel(const std::string& key, int id) {
+    return change([&](std::vector<ScheduledNotification>& rows) {
+        std::erase_if(rows, [&](const auto& row) { return sameNotification(row, key, id); });
+    });
+}
+
+bool NotificationSchedule::removeDelivered(const ScheduledNotification& delivered) {
+    return change([&](std::vector<ScheduledNotification>& rows) { std::erase(rows, delivered); });
+}
+
+template <typename Change>
+bool NotificationSchedule::change(Change&& apply) {
     std::lock_guard lock(mutex_);
+    const auto fileLock = FileLock::acquire(path_ + ".lock");
+    if (!fileLock) return false;
     auto rows = loadForChange();
-    std::erase_if(rows, [&](const auto& row) { return sameNotification(row, key, id); });
+    apply(rows);
     return save(rows);
 }
 

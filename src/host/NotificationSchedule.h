@@ -19,8 +19,9 @@ struct ScheduledNotification {
 };
 
 /// The schedule file: a JSON array of {"key", "id", "message", "due"} objects. Every change rewrites the
-/// file atomically. Thread-safe within one process. A file that cannot be read as a schedule is kept
-/// aside as "<file>.damaged" when the next change is written.
+/// file atomically under a lock on "<file>.lock", so that the game and the reminder agent, two processes,
+/// never lose each other's changes. Thread-safe. A file that cannot be read as a schedule is kept aside
+/// as "<file>.damaged" when the next change is written.
 class NotificationSchedule {
   public:
     /// A schedule kept in the file `path` (created on the first change).
@@ -30,10 +31,17 @@ class NotificationSchedule {
     bool add(const ScheduledNotification& notification);
     /// Removes the notification `key`/`id`, if scheduled. False when the file could not be written.
     bool cancel(const std::string& key, int id);
+    /// Removes `delivered` if it is still scheduled exactly so; a notification planned anew in the meantime
+    /// stays. False when the file could not be written.
+    bool removeDelivered(const ScheduledNotification& delivered);
     /// Every scheduled notification, soonest first (ties by key, then id).
     std::vector<ScheduledNotification> list() const;
+    /// The schedule file.
+    const std::string& path() const { return path_; }
 
   private:
+    template <typename Change>
+    bool change(Change&& apply);
     std::vector<ScheduledNotification> loadForChange() const;
     bool save(const std::vector<ScheduledNotification>& rows) const;
 

@@ -18,6 +18,8 @@
 #include "engine/Scheduler.h"
 #include "host/DesktopHost.h"
 #include "host/HostBridge.h"
+#include "host/ReminderAgent.h"
+#include "host/ReminderAgentLauncher.h"
 
 namespace {
 
@@ -62,10 +64,19 @@ int main(int argc, char** argv) {
         std::printf("%s", LaunchOptions::usage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s", LaunchOptions::versionText().c_str());
+        return 0;
+    }
     auto& files = engine::FileUtils::instance();
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    if (options.reminderAgent) return host::ReminderAgent(files.writablePath()).run();
     files.setResourceRoot(engine::FileUtils::defaultResourceRoot());
     if (!options.language.empty()) engine::DeviceLanguage::setOverride(options.language);
+    if (options.printPaths) {
+        std::printf("data: %s\nassets: %s\n", files.writablePath().c_str(), files.resourceRoot().c_str());
+        return 0;
+    }
 
     auto desktop = std::make_unique<host::DesktopHost>(files.writablePath());
     if (options.listNotifications) {
@@ -78,6 +89,7 @@ int main(int argc, char** argv) {
     }
     desktop->setDemoRewardedVideo(options.demoRewardedVideo);
     desktop->setImportFile(options.importFile);
+    desktop->setReminderAgentProgram(host::ReminderAgentLauncher::currentExecutable());
     host::DesktopHost* host = desktop.get();
     host::setCurrentHost(std::move(desktop));
 

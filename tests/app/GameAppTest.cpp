@@ -79,6 +79,18 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     }
     EXPECT_TRUE(LaunchOptions::parse({"--notifications"}).listNotifications);
     EXPECT_TRUE(LaunchOptions::parse({"--leaderboard"}).printLeaderboard);
+    EXPECT_TRUE(LaunchOptions::parse({"--version"}).version);
+    EXPECT_TRUE(LaunchOptions::parse({"--paths"}).printPaths);
+    EXPECT_TRUE(LaunchOptions::parse({"--reminder-agent", "--data-dir", "/tmp/k"}).reminderAgent);
+}
+
+TEST(CommandLine, VersionAndHelpSayWhatTheManPageIsMadeOf) {
+    EXPECT_EQ(LaunchOptions::versionText(), std::string("kavo ") + KAVO_VERSION_NAME + "\n");
+    const std::string help = LaunchOptions::usage();
+    EXPECT_EQ(help.rfind("Usage: kavo ", 0), 0u) << "the man page's synopsis comes from this line";
+    for (const char* option : {"--version", "--reminder-agent", "--help", "--data-dir"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace

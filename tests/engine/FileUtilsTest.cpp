@@ -188,5 +188,29 @@ TEST_F(FileUtilsTest, WritablePathDefaultsToTheEnvironment) {
     EXPECT_TRUE(fs::is_directory(data));
 }
 
+// Where the executable's resources are: in the build tree, in an installed (or merely unpacked) package, and
+// for the tools one folder down in the build tree.
+TEST_F(FileUtilsTest, ResourcesAreFoundRelativeToTheExecutable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;  // made below the case's tree
+        std::string binaryDir;             // relative to the case's tree
+        std::string expected;              // relative to the case's tree
+    };
+    const std::vector<Case> cases = {
+        {"build tree", {"build/assets", "build/tools"}, "build/", "build/assets"},
+        {"installed package", {"usr/games", "usr/share/games/kavo"}, "usr/games/", "usr/games/../share/games/kavo"},
+        {"build tree tool", {"build/assets", "build/tools"}, "build/tools/", "build/tools/../assets"},
+        {"both beside: the build tree's own wins", {"x/bin/assets", "x/share/games/kavo"}, "x/bin/",
+         "x/bin/assets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tree = dir_ / c.name;
+        for (const auto& folder : c.folders) fs::create_directories(tree / folder);
+        EXPECT_EQ(FileUtils::resourceRootFor((tree / c.binaryDir).string()), (tree / c.expected).string());
+    }
+}
+
 }  // namespace
 }  // namespace engine

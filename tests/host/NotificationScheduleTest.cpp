@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TempDir.h"
 #include "host/NotificationSchedule.h"
 
@@ -96,6 +99,39 @@ TEST_F(NotificationScheduleTest, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(rows.size(), static_cast<size_t>(kThreads * (kPerThread - kPerThread / 5)));
     EXPECT_EQ(readJson(path).size(), rows.size());
     for (const auto& row : rows) EXPECT_NE(row.id % 5, 4) << row.key << " " << row.id;
+}
+
+TEST_F(NotificationScheduleTest, ADeliveredNotificationGoesUnlessItWasPlannedAnew) {
+    const ScheduledNotification delivered{"KEY_1", 1, "due", 100};
+    schedule.add(delivered);
+    schedule.add({"KEY_2", 2, "later", 900});
+    ASSERT_TRUE(schedule.removeDelivered(delivered));
+    EXPECT_EQ(schedule.list(), (std::vector<ScheduledNotification>{{"KEY_2", 2, "later", 900}}));
+
+    // Planned again between showing and removing: the new plan stays.
+    schedule.add({"KEY_1", 1, "due", 100});
+    schedule.add({"KEY_1", 1, "due", 500});
+    ASSERT_TRUE(schedule.removeDelivered(delivered));
+    EXPECT_EQ(schedule.list().size(), 2u);
+}
+
+// The game and the reminder agent are two processes writing one file.
+TEST_F(NotificationScheduleTest, WritersInTwoProcessesLoseNothing) {
+    constexpr int kPerProcess = 60;
+    auto addRows = [this](const std::string& key) {
+        host::NotificationSchedule own(path);
+        for (int i = 0; i < kPerProcess; ++i) own.add({key, i, "m", i});
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        addRows("CHILD");
+        ::_exit(0);
+    }
+    addRows("PARENT");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(schedule.list().size(), static_cast<size_t>(2 * kPerProcess));
 }
 
 }  // namespace
