@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/platform/Platform.h"
 #include "engine/DrawNode.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Layer.h"
@@ -183,9 +184,9 @@ int main(int argc, char** argv) {
     Texture* texture = director->getTextureCache().addSurface("bench-image", image);
     SDL_FreeSurface(image);
     director->runWithScene(buildEngineScene(texture));
-    RawFrame raw(director->getSdlRenderer(), texture->sdl());
+    RawFrame raw(director->getPlatform().renderer(), texture->sdl());
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(director->getSdlRenderer(), &info);
+    SDL_GetRendererInfo(director->getPlatform().renderer(), &info);
     if (accelerated && (info.flags & SDL_RENDERER_SOFTWARE || !(info.flags & SDL_RENDERER_ACCELERATED))) {
         std::fprintf(stderr, "frame_bench: asked for an accelerated renderer, got %s\n", info.name);
         return 1;

@@ -86,6 +86,11 @@ void ActionManager::resumeTarget(const Node* target) {
     if (Entry* entry = find(target)) entry->paused = false;
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const auto& entry) { return !entry->paused && !entry->actions.empty(); });
+}
+
 void ActionManager::update(float dt) {
     // Actions may start, stop or remove nodes while being stepped: walk counts fixed at the start and keep
     // every entry alive until the end of the pass.

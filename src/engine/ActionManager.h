@@ -27,6 +27,8 @@ class ActionManager {
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// True when an unpaused target has an action to step.
+    bool hasRunningActions() const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
     /// Steps every action of every unpaused target by `dt`; actions started meanwhile wait for the next

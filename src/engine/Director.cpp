@@ -9,37 +9,12 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
 
 Director* instance = nullptr;
-
-KeyCode toKeyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCode::Back;
-        case SDLK_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return KeyCode::Enter;
-        case SDLK_SPACE:
-            return KeyCode::Space;
-        default:
-            return KeyCode::Other;
-    }
-}
-
-void applyGLAttributes(const GLContextAttrs& attrs) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
-}
 
 }  // namespace
 
@@ -64,7 +39,8 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
+    : platform_(Platform::createDefault()),
+      scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()) {}
 
@@ -80,48 +56,39 @@ Director::~Director() {
     AutoreleasePool::drain();
     textureCache_.reset();
     renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    platform_.reset();
+}
+
+void Director::setPlatform(std::unique_ptr<Platform> platform) {
+    if (platform && !hasView()) platform_ = std::move(platform);
 }
 
 bool Director::createView(const std::string& name) {
-    if (window_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    applyGLAttributes(glAttrs_);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Uint32 flags = viewOptions_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               viewOptions_.width, viewOptions_.height, flags);
-    if (!window_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
-    bool software = viewOptions_.softwareRenderer || viewOptions_.headless;
-    if (!software)
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
+    if (hasView()) return true;
+    if (!platform_->createView(name, viewOptions_, glAttrs_)) return false;
     winSize_ = {static_cast<float>(viewOptions_.width), static_cast<float>(viewOptions_.height)};
-    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
-    textureCache_ = std::make_unique<TextureCache>(sdlRenderer_);
+    renderer_ = std::make_unique<Renderer>(platform_->renderer());
+    textureCache_ = std::make_unique<TextureCache>(platform_->renderer());
     return true;
 }
 
+Viewport Director::getViewport() const {
+    return Viewport::fit(winSize_, platform_->drawableSize());
+}
+
 float Director::getPixelDensity() const {
-    if (!sdlRenderer_ || winSize_.width <= 0) return 1;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    return w / winSize_.width;
+    if (!hasView() || winSize_.width <= 0) return 1;
+    return getViewport().pixelsPerUnit();
+}
+
+void Director::setLetterboxColor(Color3B color) {
+    if (color == letterboxColor_) return;
+    letterboxColor_ = color;
+    needsRedraw_ = true;
 }
 
 TextureCache& Director::getTextureCache() {
-    if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(sdlRenderer_);
+    if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(platform_->renderer());
     return *textureCache_;
 }
 
@@ -132,6 +99,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     runningScene_ = scene;
+    needsRedraw_ = true;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -180,22 +148,38 @@ void Director::endScene(Scene* scene) {
 void Director::startAnimation() {
     if (!animating_) nextDeltaTimeZero_ = true;
     animating_ = true;
+    needsRedraw_ = true;
+}
+
+bool Director::hasFrameWork() const {
+    if (!animating_) return false;
+    if (drawPolicy_ == DrawPolicy::EveryFrame) return true;
+    // A step with any of these moves something on screen, or moves time on for something that will.
+    return needsRedraw_ || transition_ || frameHook_ || actionManager_->hasRunningActions() ||
+           scheduler_->secondsUntilNextCall() == 0 || (runningScene_ && runningScene_->getPhysicsWorld());
 }
 
 void Director::mainLoop(float dt) {
-    MainThread::runPending();
-    if (!animating_) return;
+    bool changed = MainThread::runPending();
+    if (!animating_) {
+        needsRedraw_ = needsRedraw_ || changed;
+        return;
+    }
     if (nextDeltaTimeZero_) {
         dt = 0;
         nextDeltaTimeZero_ = false;
     }
     lastDeltaTime_ = dt;
-    scheduler_->update(dt);
+    // What ran this frame can have changed the picture; what waits (timers not due) cannot.
+    changed = changed || hasFrameWork();
+    changed = scheduler_->update(dt) || changed;
     actionManager_->update(dt);
     if (PhysicsWorld* world = runningScene_ ? runningScene_->getPhysicsWorld() : nullptr) world->step(dt);
     if (frameHook_) frameHook_(dt);
     advanceTransition(dt);
-    if (drawEveryFrame_ || !afterDraw_.empty()) drawFrame();
+    bool draw = drawPolicy_ == DrawPolicy::EveryFrame || !afterDraw_.empty() ||
+                (drawPolicy_ == DrawPolicy::WhenChanged && changed);
+    if (draw) drawFrame();
     AutoreleasePool::drain();
     ++totalFrames_;
 }
@@ -205,18 +189,18 @@ void Director::runAfterNextDraw(std::function<void()> fn) {
 }
 
 void Director::drawFrame() {
-    if (!sdlRenderer_) {
+    needsRedraw_ = false;
+    if (!hasView()) {
         // Without a view nothing is drawn, but callers waiting for a frame still get their turn.
         auto pending = std::move(afterDraw_);
         afterDraw_.clear();
         for (auto& fn : pending) fn();
         return;
     }
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
-    int pixelW = 0, pixelH = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &pixelW, &pixelH);
-    renderer_->beginFrame(winSize_, {static_cast<float>(pixelW), static_cast<float>(pixelH)});
+    Viewport viewport = getViewport();
+    platform_->beginFrame(viewport, letterboxColor_);
+    renderer_->beginFrame(winSize_, {static_cast<float>(viewport.box().width),
+                                     static_cast<float>(viewport.box().height)});
     DrawContext root;
     if (transition_) {
         // Fade to white over the first half with the old screen, back from white over the second with the
@@ -237,77 +221,80 @@ void Director::drawFrame() {
     auto pending = std::move(afterDraw_);
     afterDraw_.clear();
     for (auto& fn : pending) fn();
-    SDL_RenderPresent(sdlRenderer_);
+    platform_->presentFrame();
+    ++drawnFrames_;
 }
 
-void Director::handleEvent(const SDL_Event& event) {
-    auto toUnits = [this](float x, float y) { return Vec2(x, winSize_.height - y); };
-    Application* app = Application::getInstance();
-    switch (event.type) {
-        case SDL_QUIT:
-            end();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            eventDispatcher_->dispatchTouch(event.type == SDL_MOUSEBUTTONDOWN
-                                                ? EventDispatcher::TouchPhase::Began
-                                                : EventDispatcher::TouchPhase::Ended,
-                                            -1, toUnits(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) break;
-            eventDispatcher_->dispatchTouch(EventDispatcher::TouchPhase::Moved, -1,
-                                            toUnits(event.motion.x, event.motion.y));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            auto phase = event.type == SDL_FINGERDOWN ? EventDispatcher::TouchPhase::Began
-                         : event.type == SDL_FINGERUP ? EventDispatcher::TouchPhase::Ended
-                                                      : EventDispatcher::TouchPhase::Moved;
-            eventDispatcher_->dispatchTouch(
-                phase, static_cast<int>(event.tfinger.fingerId),
-                toUnits(event.tfinger.x * winSize_.width, event.tfinger.y * winSize_.height));
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (event.key.repeat) break;
-            eventDispatcher_->dispatchKey(event.type == SDL_KEYDOWN, toKeyCode(event.key.keysym.sym));
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (app) app->applicationDidEnterBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            if (app) app->applicationWillEnterForeground();
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && app) app->applicationDidEnterBackground();
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED && app) app->applicationWillEnterForeground();
-            break;
-        default:
-            break;
+void Director::onPointer(EventDispatcher::TouchPhase phase, int pointerId, Vec2 drawablePixel) {
+    wakeFromIdle();
+    Viewport viewport = getViewport();
+    // A touch that starts on the bars around the picture reaches nobody; one that started on the picture
+    // follows the finger anywhere.
+    if (phase == EventDispatcher::TouchPhase::Began && !viewport.contains(drawablePixel)) return;
+    needsRedraw_ = true;
+    eventDispatcher_->dispatchTouch(phase, pointerId, viewport.toUnits(drawablePixel));
+}
+
+void Director::onKey(bool pressed, KeyCode code) {
+    wakeFromIdle();
+    needsRedraw_ = true;
+    eventDispatcher_->dispatchKey(pressed, code);
+}
+
+void Director::onBackground() {
+    wakeFromIdle();
+    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Director::onForeground() {
+    wakeFromIdle();
+    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void Director::onViewChanged() {
+    wakeFromIdle();
+    needsRedraw_ = true;
+}
+
+double Director::secondsUntilFrameWork(double now) const {
+    if (!afterDraw_.empty() || MainThread::hasPending()) return 0;
+    if (!animating_) return Platform::kIdle;
+    if (hasFrameWork()) return 0;
+    // Only timers remain: the next is due after the frame time it still lacks, part of which has passed.
+    return std::max(0.0, scheduler_->secondsUntilNextCall() - (now - lastFrameAt_));
+}
+
+void Director::wakeFromIdle() {
+    if (!idle_) return;
+    idle_ = false;
+    double now = platform_->now();
+    float slept = static_cast<float>(now - lastFrameAt_);
+    lastFrameAt_ = now;
+    answerNow_ = true;
+    // Nothing but timers (and nothing paused) was waiting: they alone are owed the slept time. The frame that
+    // follows starts from now, so motions started by the input begin with no jump.
+    if (animating_ && scheduler_->update(slept)) needsRedraw_ = true;
+}
+
+double Director::onTurn(double now) {
+    wakeFromIdle();
+    if (lastFrameAt_ < 0) lastFrameAt_ = now - animationInterval_;
+    double untilWork = secondsUntilFrameWork(now);
+    if (untilWork > 0) {
+        idle_ = true;
+        return untilWork;
     }
+    // While anything moves, frames keep the animation interval; the first after a sleep answers at once.
+    double sinceLast = now - lastFrameAt_;
+    if (!answerNow_ && sinceLast + 1e-4 < animationInterval_) return animationInterval_ - sinceLast;
+    answerNow_ = false;
+    lastFrameAt_ = now;
+    mainLoop(static_cast<float>(sinceLast));
+    return std::max(0.0, lastFrameAt_ + animationInterval_ - platform_->now());
 }
 
 void Director::runLoop() {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
-        Uint64 now = SDL_GetPerformanceCounter();
-        double elapsed = static_cast<double>(now - last) / frequency;
-        if (elapsed < animationInterval_) {
-            double waitMs = (animationInterval_ - elapsed) * 1000;
-            if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
-            continue;
-        }
-        last = now;
-        mainLoop(static_cast<float>(elapsed));
-        if (!animating_) SDL_Delay(16);  // in the background: keep serving events and posted work, slowly
-    }
+    platform_->run(*this);
 }
 
 }  // namespace engine

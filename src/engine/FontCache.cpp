@@ -1,5 +1,7 @@
 #include "engine/FontCache.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 
 #include "engine/FileUtils.h"

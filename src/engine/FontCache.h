@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include <SDL_ttf.h>
+#include "engine/platform/SdlTypes.h"
 
 namespace engine {
 

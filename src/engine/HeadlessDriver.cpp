@@ -1,5 +1,7 @@
 #include "engine/HeadlessDriver.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/platform/HeadlessPlatform.h"
 
 namespace engine {
 namespace {
@@ -35,13 +38,14 @@ HeadlessDriver::HeadlessDriver(int width, int height) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     MainThread::markCurrentThread();
+    Director::getInstance()->setPlatform(std::make_unique<HeadlessPlatform>());
     ViewOptions options;
     options.width = width;
     options.height = height;
     options.headless = true;
     options.softwareRenderer = true;
     Director::getInstance()->setViewOptions(options);
-    Director::getInstance()->setDrawEveryFrame(false);
+    Director::getInstance()->setDrawPolicy(DrawPolicy::WhenAsked);
 }
 
 void HeadlessDriver::drawEveryFrame(bool on) {
@@ -150,12 +154,14 @@ NodeInfo HeadlessDriver::info(const Node* node) {
 
 bool HeadlessDriver::writePng(const std::string& path) {
     Director* director = Director::getInstance();
-    SDL_Renderer* renderer = director->getSdlRenderer();
+    SDL_Renderer* renderer = director->getPlatform().renderer();
     if (!renderer) return false;
     bool written = false;
     director->runAfterNextDraw([&] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+        // Drawing is confined to the picture's box: that is what is read.
+        SDL_Rect box{};
+        SDL_RenderGetViewport(renderer, &box);
+        int w = box.w, h = box.h;
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
             return;

@@ -25,9 +25,10 @@ struct NodeInfo {
 /// Owns the Director for its lifetime. Main thread only; one at a time.
 class HeadlessDriver {
   public:
-    /// Prepares SDL's dummy video and audio drivers (unless others are chosen) for a `width` x `height` view;
-    /// the view itself is made by the application's launch or by createView(). Frames are drawn only when a
-    /// PNG, a capture or drawEveryFrame(true) asks for them.
+    /// Puts the Director on the headless platform with SDL's dummy video and audio drivers (unless others are
+    /// chosen) for a `width` x `height` view; the view itself is made by the application's launch or by
+    /// createView(). Frames are drawn only when a PNG, a capture, drawEveryFrame(true) or another draw policy
+    /// asks for them.
     explicit HeadlessDriver(int width = 540, int height = 960);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;

@@ -1,5 +1,7 @@
 #include "engine/Label.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>

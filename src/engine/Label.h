@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "engine/platform/SdlTypes.h"
 
 #include "engine/Node.h"
 #include "engine/Texture.h"

@@ -1,5 +1,6 @@
 #include "engine/MainThread.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,15 +12,28 @@ std::mutex queueMutex;
 std::vector<std::function<void()>> queue;
 std::thread::id mainThreadId;
 std::once_flag mainThreadOnce;
+std::atomic<void (*)()> wakeUpFn{nullptr};
 
 }  // namespace
 
 void MainThread::post(std::function<void()> fn) {
-    std::lock_guard lock(queueMutex);
-    queue.push_back(std::move(fn));
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back(std::move(fn));
+    }
+    if (auto wakeUp = wakeUpFn.load()) wakeUp();
 }
 
-void MainThread::runPending() {
+bool MainThread::hasPending() {
+    std::lock_guard lock(queueMutex);
+    return !queue.empty();
+}
+
+void MainThread::setWakeUp(void (*wakeUp)()) {
+    wakeUpFn.store(wakeUp);
+}
+
+bool MainThread::runPending() {
     std::call_once(mainThreadOnce, [] { mainThreadId = std::this_thread::get_id(); });
     std::vector<std::function<void()>> batch;
     {
@@ -27,6 +41,7 @@ void MainThread::runPending() {
         batch.swap(queue);
     }
     for (auto& fn : batch) fn();
+    return !batch.empty();
 }
 
 bool MainThread::isMainThread() {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <SDL.h>
+#include "engine/platform/SdlTypes.h"
 
 #include "engine/Types.h"
 

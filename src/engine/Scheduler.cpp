@@ -56,46 +56,68 @@ void Scheduler::resumeTarget(const void* target) {
         if (t->target == target) t->paused = false;
 }
 
-void Scheduler::update(float dt) {
+bool Scheduler::update(float dt) {
     updating_ = true;
+    bool called = false;
     size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         Update& u = *updates_[i];
         if (!u.paused && !u.removed) {
             auto fn = u.fn;  // the callback may unschedule itself
             fn(dt);
+            called = true;
         }
     }
     size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& t = *timers_[i];
-        if (!t.paused && !t.removed) advance(t, dt);
+        if (!t.paused && !t.removed && advance(t, dt)) called = true;
     }
     updating_ = false;
     purgeRemoved();
+    return called;
 }
 
-void Scheduler::advance(Timer& timer, float dt) {
+double Scheduler::secondsUntilNextCall() const {
+    for (const auto& u : updates_)
+        if (!u->paused && !u->removed) return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& t : timers_) {
+        if (t->paused || t->removed) continue;
+        next = std::min(next, std::max(0.0, dueAfter(*t) - t->elapsed));
+    }
+    return next;
+}
+
+float Scheduler::dueAfter(const Timer& timer) {
+    // The first call waits for the delay (or the interval when there is none); later calls wait an interval.
+    if (timer.timesFired == 0 && timer.delay > 0) return timer.delay;
+    return timer.interval;
+}
+
+bool Scheduler::advance(Timer& timer, float dt) {
+    bool fired = false;
     auto fire = [&](float elapsed) {
         ++timer.timesFired;
         if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) timer.removed = true;
         auto fn = timer.fn;
         fn(elapsed);
+        fired = true;
     };
     timer.elapsed += dt;
-    // The first call waits for the delay (or the interval when there is none); later calls wait an interval.
     // Several calls fall due in one long frame: each gets its turn.
     while (!timer.removed) {
-        float due = timer.timesFired == 0 ? (timer.delay > 0 ? timer.delay : timer.interval) : timer.interval;
+        float due = dueAfter(timer);
         if (due <= 0) {
             fire(dt);
             timer.elapsed = 0;
-            return;
+            return fired;
         }
-        if (timer.elapsed + 1e-6 < due) return;
+        if (timer.elapsed + 1e-6 < due) return fired;
         timer.elapsed -= due;
         fire(due);
     }
+    return fired;
 }
 
 void Scheduler::unscheduleAll() {

@@ -31,8 +31,11 @@ class Scheduler {
     bool isScheduled(const std::string& key, const void* target) const;
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
-    /// Runs updates, then timers; what is scheduled meanwhile starts next frame.
-    void update(float dt);
+    /// Runs updates, then timers; what is scheduled meanwhile starts next frame. True when anything was called.
+    bool update(float dt);
+    /// Frame time until the next call: 0 while an unpaused per-frame update or every-frame timer exists,
+    /// infinity when nothing unpaused is scheduled.
+    double secondsUntilNextCall() const;
     /// Drops everything.
     void unscheduleAll();
 
@@ -55,7 +58,10 @@ class Scheduler {
         unsigned timesFired = 0;
         double elapsed = 0;
     };
-    void advance(Timer& timer, float dt);
+    /// Steps a timer by `dt`; true when it fired.
+    bool advance(Timer& timer, float dt);
+    /// Frame time from the timer's last call (or start) to its next.
+    static float dueAfter(const Timer& timer);
     void purgeRemoved();
 
     std::vector<std::unique_ptr<Update>> updates_;

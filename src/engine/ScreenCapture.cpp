@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/platform/Platform.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 
@@ -19,8 +20,11 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }
 
 bool writeFrame(SDL_Renderer* renderer, const std::string& path) {
-    int w = 0, h = 0;
-    if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    // Drawing is confined to the picture's box (the bars of a letterboxed window are not the game's).
+    SDL_Rect box{};
+    if (renderer) SDL_RenderGetViewport(renderer, &box);
+    int w = box.w, h = box.h;
+    if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
         return false;
@@ -38,7 +42,7 @@ void captureScreen(std::function<void(bool, const std::string&)> done, const std
                            : FileUtils::instance().writablePath() + fileName;
     Director* director = Director::getInstance();
     director->runAfterNextDraw([director, path, done = std::move(done)] {
-        bool succeeded = !path.empty() && path.back() != '/' && writeFrame(director->getSdlRenderer(), path);
+        bool succeeded = !path.empty() && path.back() != '/' && writeFrame(director->getPlatform().renderer(), path);
         if (done) done(succeeded, path);
     });
 }

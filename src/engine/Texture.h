@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <SDL.h>
+#include "engine/platform/SdlTypes.h"
 
 #include "engine/Ref.h"
 #include "engine/Types.h"

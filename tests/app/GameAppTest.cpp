@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "app/LaunchOptions.h"
 #include "engine/Director.h"
+#include "engine/platform/Platform.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
@@ -32,7 +33,7 @@ TEST_F(StartUp, LaunchCreatesTheViewSetsTheFrameAndScaleAndRunsTheFirstScreen) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     auto* director = Director::getInstance();
     ASSERT_TRUE(director->hasView());
-    EXPECT_STREQ(SDL_GetWindowTitle(director->getWindow()), "Kavo");
+    EXPECT_STREQ(SDL_GetWindowTitle(director->getPlatform().window()), "Kavo");
     EXPECT_EQ(director->getAnimationInterval(), 0.016666668f);
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1280.f / 720);
     EXPECT_FALSE(director->isDisplayStats());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/platform/SdlEvents.h"
 
 using namespace engine;
 
@@ -150,7 +153,7 @@ TEST_F(Input, BackAndBackspaceHaveTheirOwnKeyCodes) {
         SDL_Event event{};
         event.type = SDL_KEYUP;
         event.key.keysym.sym = sym;
-        Director::getInstance()->handleEvent(event);
+        SdlEvents::dispatch(event, *Director::getInstance(), 1, Director::getInstance()->getWinSize());
     }
     ASSERT_EQ(released.size(), 4u);
     EXPECT_EQ(static_cast<int>(released[0]), 6);
@@ -175,10 +178,10 @@ TEST_F(Input, MouseEventsBecomeTouchesInWindowUnitsWithYUp) {
     down.button.button = SDL_BUTTON_LEFT;
     down.button.x = 40;
     down.button.y = 60;
-    Director::getInstance()->handleEvent(down);
+    SdlEvents::dispatch(down, *Director::getInstance(), 1, Director::getInstance()->getWinSize());
     SDL_Event up = down;
     up.type = SDL_MOUSEBUTTONUP;
-    Director::getInstance()->handleEvent(up);
+    SdlEvents::dispatch(up, *Director::getInstance(), 1, Director::getInstance()->getWinSize());
     ASSERT_EQ(at.size(), 2u);
     EXPECT_EQ(at[0], Vec2(40, 900));
     EXPECT_EQ(at[1], Vec2(40, 900));

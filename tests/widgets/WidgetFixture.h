@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/platform/Platform.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Renderer.h"
@@ -94,7 +95,7 @@ class WidgetFixture : public ::testing::Test {
     /// Draws the current state (without advancing time) and reads it back.
     Frame grab() {
         auto* director = engine::Director::getInstance();
-        SDL_Renderer* renderer = director->getSdlRenderer();
+        SDL_Renderer* renderer = director->getPlatform().renderer();
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
         director->runAfterNextDraw([&] {
