@@ -5,6 +5,7 @@
 #include "core/NativeController.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "ui/UtilitiesColor.h"
 
 namespace {
 constexpr float kFrameInterval = 0.016666668f;
@@ -26,6 +27,9 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);
+    // A window of another shape shows bars beside the portrait game: in the palette's background colour, which
+    // every theme image is drawn over.
+    director->setLetterboxColor(UtilitiesColor::background());
     NativeController::installEntryPoints();
     StartUp::listenToHostAnswers();
     if (engine::Scene* scene = ScreenCatalog::create(first_)) director->runWithScene(scene);

@@ -61,6 +61,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& args) {
             }
         } else if (arg == "--software") {
             options.softwareRenderer = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
@@ -93,6 +95,7 @@ std::string LaunchOptions::usage() {
            "  --leaderboard           print the local leaderboard and exit\n"
            "  --paths                 print the data and asset directories and exit\n"
            "  --software              draw with SDL's software renderer\n"
+           "  --fullscreen            start on the whole screen (F11 switches at any time)\n"
            "  --quit-after-frames N   quit after N frames, saying \"first frame\" when the first is drawn\n"
            "  --reminder-agent        show the scheduled reminders as desktop notifications at their times\n"
            "                          (started at login and by the game; one per data directory)\n"

@@ -19,6 +19,7 @@ struct LaunchOptions {
     bool printLeaderboard = false;
     bool printPaths = false;
     bool softwareRenderer = false;
+    bool fullscreen = false;  ///< start on the whole screen, the game letterboxed into it
     bool help = false;
     bool version = false;
     bool reminderAgent = false;  ///< run as the reminder agent instead of the game

@@ -73,19 +73,22 @@ void HeadlessDriver::stepSeconds(float seconds, float dt) {
     }
 }
 
+void HeadlessDriver::injectTouch(EventDispatcher::TouchPhase phase, Vec2 point) {
+    // Input can change the picture, as it does when it comes from the platform.
+    Director::getInstance()->setNeedsRedraw();
+    Director::getInstance()->getEventDispatcher().dispatchTouch(phase, kInjectedTouchId, point);
+}
+
 void HeadlessDriver::touchDown(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Began,
-                                                                kInjectedTouchId, point);
+    injectTouch(EventDispatcher::TouchPhase::Began, point);
 }
 
 void HeadlessDriver::touchMove(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Moved,
-                                                                kInjectedTouchId, point);
+    injectTouch(EventDispatcher::TouchPhase::Moved, point);
 }
 
 void HeadlessDriver::touchUp(Vec2 point) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(EventDispatcher::TouchPhase::Ended,
-                                                                kInjectedTouchId, point);
+    injectTouch(EventDispatcher::TouchPhase::Ended, point);
 }
 
 void HeadlessDriver::tap(Vec2 point) {
@@ -99,6 +102,7 @@ void HeadlessDriver::tapNode(const Node* node) {
 }
 
 void HeadlessDriver::pressKey(KeyCode code) {
+    Director::getInstance()->setNeedsRedraw();
     auto& dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher.dispatchKey(true, code);
     dispatcher.dispatchKey(false, code);

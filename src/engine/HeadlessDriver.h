@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -71,6 +72,7 @@ class HeadlessDriver {
     static constexpr float kFrame = 1.f / 60;
 
   private:
+    static void injectTouch(EventDispatcher::TouchPhase phase, Vec2 point);
     std::vector<Node*> collect(bool (*match)(const Node*, const void*), const void* what,
                                bool firstOnly) const;
 };

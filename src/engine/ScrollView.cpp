@@ -92,6 +92,7 @@ EventListenerTouchOneByOne* ScrollView::makeListener() {
         if (!startsDrag(*touch)) return false;
         stopMotion();
         tracking_ = true;
+        scheduleUpdate();  // the drag's clock
         dragging_ = false;
         dragStartInnerY_ = innerY();
         samples_.assign(1, {clock_, touch->getLocation().y});
@@ -158,6 +159,8 @@ void ScrollView::update(float dt) {
         advanceAutoScroll(dt);
     else if (velocity_ != 0)
         coast(dt);
+    // A still list needs no frames: the next touch or scroll starts the update again.
+    if (!tracking_ && !isMoving()) unscheduleUpdate();
 }
 
 void ScrollView::coast(float dt) {
@@ -183,6 +186,7 @@ void ScrollView::startAutoScroll(float toY, float seconds, bool attenuated) {
         return;
     }
     autoScroll_ = {true, innerY(), toY, 0, seconds, attenuated};
+    if (isRunning()) scheduleUpdate();
 }
 
 void ScrollView::advanceAutoScroll(float dt) {

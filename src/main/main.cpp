@@ -98,10 +98,13 @@ int main(int argc, char** argv) {
     view.width = options.width;
     view.height = options.height;
     view.softwareRenderer = options.softwareRenderer;
+    view.fullscreen = options.fullscreen;
     director->setViewOptions(view);
-    // The desktop host's simulated video runs on frame time, like everything else in the game.
-    director->getScheduler().scheduleUpdate(
-        host, [host](float dt) { host->update(dt); }, false);
+    // The desktop host's simulated video runs on frame time, like everything else in the game. Only the demo
+    // has one: without it an every-frame update would keep the loop from ever sleeping.
+    if (options.demoRewardedVideo)
+        director->getScheduler().scheduleUpdate(
+            host, [host](float dt) { host->update(dt); }, false);
 
     if (options.quitAfterFrames > 0) quitAfterFrames(options.quitAfterFrames);
 

@@ -83,6 +83,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_TRUE(LaunchOptions::parse({"--version"}).version);
     EXPECT_TRUE(LaunchOptions::parse({"--paths"}).printPaths);
     EXPECT_TRUE(LaunchOptions::parse({"--reminder-agent", "--data-dir", "/tmp/k"}).reminderAgent);
+    EXPECT_FALSE(plain.fullscreen);
+    EXPECT_TRUE(LaunchOptions::parse({"--fullscreen"}).fullscreen);
 }
 
 TEST(CommandLine, VersionAndHelpSayWhatTheManPageIsMadeOf) {
