@@ -13,6 +13,8 @@ class HeadlessPlatform : public SdlPlatform {
     /// idle (nothing will ever wake a headless run).
     void run(PlatformClient& client) override;
     double now() const override { return clock_; }
+    /// Moves the clock on, for callers that take the turns themselves.
+    void advanceClock(double seconds) { clock_ += seconds; }
     /// Nothing waits in a headless run: posted work is seen at the next turn.
     void wake() override {}
 
