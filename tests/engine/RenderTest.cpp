@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 
@@ -136,9 +137,9 @@ std::vector<uint32_t> framePixels(HeadlessDriver& driver, const std::string& scr
     Director* director = Director::getInstance();
     director->runAfterNextDraw([&] {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(director->getSdlRenderer(), &w, &h);
+        SDL_GetRendererOutputSize(director->getPlatform().renderer(), &w, &h);
         pixels.resize(static_cast<size_t>(w) * h);
-        SDL_RenderReadPixels(director->getSdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+        SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              w * 4);
     });
     EXPECT_TRUE(driver.writePng(scratchPng));

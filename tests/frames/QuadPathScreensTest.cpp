@@ -15,6 +15,7 @@
 
 #include "../menus/MenuFixture.h"
 #include "engine/Renderer.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ class QuadPathScreens : public MenuFixture {
         auto* director = engine::Director::getInstance();
         director->runAfterNextDraw([&] {
             int w = 0, h = 0;
-            SDL_GetRendererOutputSize(director->getSdlRenderer(), &w, &h);
+            SDL_GetRendererOutputSize(director->getPlatform().renderer(), &w, &h);
             pixels.resize(static_cast<size_t>(w) * h);
-            SDL_RenderReadPixels(director->getSdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+            SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  w * 4);
         });
         EXPECT_TRUE(driver.writePng(dir + "frame.png"));
