@@ -4,15 +4,15 @@
 
 #include <cstdlib>
 
-#include "AppTestSupport.h"
 #include "app/GameApp.h"
 #include "app/LaunchOptions.h"
 #include "engine/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
+#include "engine/platform/Platform.h"
 #include "exercise/GameScene01.h"
+#include "support/AppTestSupport.h"
 
 using namespace engine;
 

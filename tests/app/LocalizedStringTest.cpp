@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "core/LocalizedString.h"
+#include "support/AppTestSupport.h"
 
 namespace {
 

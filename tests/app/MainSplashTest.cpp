@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
 #include "app/MainSplash.h"
 #include "app/StartUp.h"
 #include "core/SaveData.h"
@@ -9,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "support/AppTestSupport.h"
 
 namespace {
 

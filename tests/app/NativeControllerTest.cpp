@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "app/StartUp.h"
 #include "core/NativeController.h"
 #include "core/SaveData.h"
@@ -12,6 +11,7 @@
 #include "host/HostBridge.h"
 #include "host/HostEntryPoints.h"
 #include "host/RecordingHost.h"
+#include "support/AppTestSupport.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
 #include "core/AppFunc.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
+#include "support/AppTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include "../support/ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "../support/ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 namespace engine {
 namespace {
@@ -199,9 +199,14 @@ TEST_F(FileUtilsTest, ResourcesAreFoundRelativeToTheExecutable) {
     };
     const std::vector<Case> cases = {
         {"build tree", {"build/assets", "build/tools"}, "build/", "build/assets"},
-        {"installed package", {"usr/games", "usr/share/games/kavo"}, "usr/games/", "usr/games/../share/games/kavo"},
+        {"installed package",
+         {"usr/games", "usr/share/games/kavo"},
+         "usr/games/",
+         "usr/games/../share/games/kavo"},
         {"build tree tool", {"build/assets", "build/tools"}, "build/tools/", "build/tools/../assets"},
-        {"both beside: the build tree's own wins", {"x/bin/assets", "x/share/games/kavo"}, "x/bin/",
+        {"both beside: the build tree's own wins",
+         {"x/bin/assets", "x/share/games/kavo"},
+         "x/bin/",
          "x/bin/assets"},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ExerciseFixture.h"
-#include "Players.h"
 #include "core/AppFunc.h"
+#include "support/Players.h"
 
 using namespace engine;
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -22,6 +21,7 @@
 #include "engine/Scene.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "support/AppTestSupport.h"
 
 class ExerciseFixture : public FreshStore {
   protected:

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "ExerciseFixture.h"
-#include "Players.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "exercise/GameScene05.h"
+#include "support/Players.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ExerciseFixture.h"
-#include "Players.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "exercise/GameScene06.h"
+#include "support/Players.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 

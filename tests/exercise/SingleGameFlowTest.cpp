@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ExerciseFixture.h"
-#include "Players.h"
 #include "menus/MainMenu.h"
 #include "results/ResultScene.h"
+#include "support/Players.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
 // Every screen of the catalogue drawn both ways on SDL's software renderer: upright quads as copies and fill
 // rectangles (what the game now draws there) and as triangles (what it drew before). The pictures must agree:
 // a pixel counts as different when no pixel of the other picture within one pixel of it (edges may round to
-// the neighbouring pixel) is within 48 levels in every channel, and at most 1 % of the pixels may differ. What
-// remains is filtering: copies of scaled images are filtered as the renderer's scale mode asks, SDL's
+// the neighbouring pixel) is within 48 levels in every channel, and at most 1 % of the pixels may differ.
+// What remains is filtering: copies of scaled images are filtered as the renderer's scale mode asks, SDL's
 // software triangles always take the nearest texel.
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "../menus/MenuFixture.h"
 #include "engine/Renderer.h"
 #include "engine/platform/Platform.h"
+#include "support/MenuFixture.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ class QuadPathScreens : public MenuFixture {
             int w = 0, h = 0;
             SDL_GetRendererOutputSize(director->getPlatform().renderer(), &w, &h);
             pixels.resize(static_cast<size_t>(w) * h);
-            SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                 w * 4);
+            SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                 pixels.data(), w * 4);
         });
         EXPECT_TRUE(driver.writePng(dir + "frame.png"));
         return pixels;
@@ -43,7 +43,8 @@ class QuadPathScreens : public MenuFixture {
 
 bool near(uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > kTolerance)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            kTolerance)
             return false;
     return true;
 }
@@ -58,7 +59,8 @@ double differingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t
                 for (int dx = -1; dx <= 1 && !matched; ++dx) {
                     int nx = x + dx, ny = y + dy;
                     matched = nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight &&
-                              near(a[static_cast<size_t>(y) * kWidth + x], b[static_cast<size_t>(ny) * kWidth + nx]);
+                              near(a[static_cast<size_t>(y) * kWidth + x],
+                                   b[static_cast<size_t>(ny) * kWidth + nx]);
                 }
             differing += !matched;
         }

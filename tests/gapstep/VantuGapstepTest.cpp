@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "../hubscreens/HubScreenFixture.h"
 #include "engine/Sprite.h"
 #include "hub/VantuGapstep.h"
 #include "hub/VantuResult.h"
+#include "support/HubScreenFixture.h"
 #include "ui/UtilitiesView.h"
 
 namespace {

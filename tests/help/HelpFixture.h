@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../menus/MenuFixture.h"
 #include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "hub/VantuUtilities.h"
 #include "menus/MainHelp.h"
+#include "support/MenuFixture.h"
 #include "ui/UtilitiesView.h"
 
 class HelpFixture : public MenuFixture {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <future>
 
-#include "../support/ScopedEnvironment.h"
 #include "TempDir.h"
 #include "host/UrlOpener.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Pictures of the hub screens for people to look at (run with --gtest_also_run_disabled_tests):
 // out/screenshots/hub_<what>_<lang>.png in the source tree.
 
-#include "HubScreenFixture.h"
 #include "engine/Layer.h"
 #include "engine/ScrollView.h"
 #include "hub/VantuCheck.h"
 #include "hub/VantuResult.h"
+#include "support/HubScreenFixture.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 

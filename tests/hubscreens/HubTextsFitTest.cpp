@@ -1,10 +1,10 @@
 // Every language's button and heading texts of the hub screens fit their boxes on one line.
 
-#include "HubScreenFixture.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "hub/VantuCheck.h"
 #include "hub/VantuResult.h"
+#include "support/HubScreenFixture.h"
 
 namespace {
 

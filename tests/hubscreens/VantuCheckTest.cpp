@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "HubScreenFixture.h"
 #include "engine/Button.h"
 #include "engine/ScrollView.h"
 #include "hub/VantuCheck.h"
+#include "support/HubScreenFixture.h"
 #include "ui/UtilitiesView.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "HubScreenFixture.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
@@ -12,6 +11,7 @@
 #include "engine/ScrollView.h"
 #include "hub/VantuResult.h"
 #include "menus/MainMenu.h"
+#include "support/HubScreenFixture.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../hubscreens/HubScreenFixture.h"
 #include "hub/VantuLatchbox.h"
 #include "hub/VantuResult.h"
+#include "support/HubScreenFixture.h"
 
 class LatchboxFixture : public HubScreenFixture {
   protected:

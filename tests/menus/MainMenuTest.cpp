@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "MenuFixture.h"
 #include "engine/AudioPlayer.h"
 #include "exercise/GameScene01.h"
 #include "exercise/GameScene02.h"
@@ -12,6 +11,7 @@
 #include "exercise/GameScene05.h"
 #include "exercise/GameScene06.h"
 #include "hub/VantuUtilities.h"
+#include "support/MenuFixture.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "MenuFixture.h"
 #include "engine/Label.h"
+#include "support/MenuFixture.h"
 
 using namespace engine;
 

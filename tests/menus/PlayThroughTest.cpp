@@ -2,10 +2,10 @@
 
 #include <sys/resource.h>
 
-#include "../exercise/Players.h"
-#include "MenuFixture.h"
 #include "exercise/GameScene01.h"
 #include "results/ResultScene.h"
+#include "support/MenuFixture.h"
+#include "support/Players.h"
 
 using namespace engine;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../exercise/Players.h"
-#include "MenuFixture.h"
 #include "app/MainSplash.h"
 #include "exercise/GameScene01.h"
 #include "hub/VantuUtilities.h"
+#include "support/MenuFixture.h"
+#include "support/Players.h"
 
 using namespace engine;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../hubscreens/HubScreenFixture.h"
 #include "engine/Label.h"
 #include "hub/VantuNinegrid.h"
 #include "hub/VantuResult.h"
+#include "support/HubScreenFixture.h"
 
 class NinegridScreenFixture : public HubScreenFixture {
   protected:

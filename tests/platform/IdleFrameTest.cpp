@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../menus/MenuFixture.h"
 #include "engine/platform/Platform.h"
+#include "support/MenuFixture.h"
 
 namespace {
 

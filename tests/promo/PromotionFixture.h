@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "../results/ResultFixture.h"
 #include "HttpsTestServer.h"
 #include "engine/MainThread.h"
 #include "results/ResultPromotion.h"
+#include "support/ResultFixture.h"
 
 class PromotionFixture : public ResultFixture {
   protected:

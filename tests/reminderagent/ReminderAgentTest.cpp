@@ -14,7 +14,7 @@
 #include "host/DesktopHost.h"
 #include "host/FileLock.h"
 #include "host/ReminderAgent.h"
-#include "../support/ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ class ReminderAgentTest : public ReminderTest {
         ASSERT_FALSE(address.empty()) << "dbus-daemon gave no address";
         environment.set("DBUS_SESSION_BUS_ADDRESS", address.c_str());
         environment.set(host::DesktopHost::kReminderTimeScaleVariable, kTimeScaleText);
-        server = std::make_unique<ChildProcess>(std::vector<std::string>{KAVO_NOTIFICATION_SERVER, recordFile()});
+        server =
+            std::make_unique<ChildProcess>(std::vector<std::string>{KAVO_NOTIFICATION_SERVER, recordFile()});
         ASSERT_EQ(server->readLine(10000), "ready");
         openGame();
     }
@@ -85,7 +86,8 @@ class ReminderAgentTest : public ReminderTest {
         std::ifstream in(agentLock());
         pid_t pid = 0;
         if (in >> pid && pid > 0) ::kill(pid, SIGTERM);
-        for (int i = 0; i < 100 && agentRuns(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 100 && agentRuns(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     std::vector<nlohmann::json> shown() const {
@@ -104,7 +106,8 @@ class ReminderAgentTest : public ReminderTest {
         return rows;
     }
     static void sleepUntil(std::int64_t epochMs) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<std::int64_t>(0, epochMs - nowMilliseconds())));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::max<std::int64_t>(0, epochMs - nowMilliseconds())));
     }
 
     // Reminder i of a `days` series planned at `plannedMs` arrived at its time: not before the second it is
@@ -184,7 +187,8 @@ TEST_F(ReminderAgentTest, WithoutASessionBusTheGameStartsNoAgent) {
     closeGame();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(agentRuns());
-    EXPECT_EQ(host::NotificationSchedule(dataDir + "/" + host::ReminderAgent::kScheduleFile).list().size(), 7u)
+    EXPECT_EQ(host::NotificationSchedule(dataDir + "/" + host::ReminderAgent::kScheduleFile).list().size(),
+              7u)
         << "the plan waits in the schedule for the agent that the next login starts";
 }
 

@@ -1,10 +1,10 @@
 // The history lists at scale: thousands of stored all-games runs scroll like a short list, with only the rows
 // in view built, each showing its own run.
 
-#include "ResultFixture.h"
 #include "engine/Layout.h"
 #include "engine/ScrollView.h"
 #include "results/ResultHistoryList.h"
+#include "support/ResultFixture.h"
 #include "ui/UtilitiesView.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The rewarded-video bonus end to end through the desktop host's demo video, driven frame by frame as the
 // game drives it, and the reward entry points on other screens.
 
-#include "ResultFixture.h"
 #include "engine/Scheduler.h"
 #include "host/DesktopHost.h"
 #include "host/HostEntryPoints.h"
+#include "support/ResultFixture.h"
 
 using engine::HeadlessDriver;
 

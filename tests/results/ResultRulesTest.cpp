@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ResultFixture.h"
 #include "results/ResultHistoryList.h"
+#include "support/ResultFixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The result screen end to end on the headless driver: what a run leaves in the store and the database, what
 // the screen shows and how it animates, tabs, replay, star hint, sharing and the rating prompt.
 
-#include "../exercise/Players.h"
-#include "ResultFixture.h"
 #include "engine/DrawNode.h"
 #include "engine/ScrollView.h"
 #include "exercise/GameScene01.h"
 #include "exercise/GameScene03.h"
 #include "results/ResultHistoryList.h"
 #include "results/ResultRadarChart.h"
+#include "support/Players.h"
+#include "support/ResultFixture.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Pictures of the result screen for people to look at (run with --gtest_also_run_disabled_tests):
 // out/screenshots/result_<what>_<lang>.png in the source tree.
 
-#include "ResultFixture.h"
+#include "support/ResultFixture.h"
 
 namespace {
 

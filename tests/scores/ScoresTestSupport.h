@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/TestDirs.h"
 #include "core/LocalizedString.h"
 #include "core/SqlMgr.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
+#include "support/TestDirs.h"
 
 /// Readable failure messages for records.
 inline void PrintTo(const SqlMgr::Score& s, std::ostream* os) {

@@ -5,10 +5,10 @@
 #include <deque>
 #include <string>
 
-#include "../hubscreens/HubScreenFixture.h"
 #include "hub/VantuResult.h"
 #include "hub/VantuSumtile.h"
 #include "hub/VantuSumtileColorBlock.h"
+#include "support/HubScreenFixture.h"
 #include "ui/UtilitiesFunc.h"
 
 /// What a scripted "+" block shows.

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "../menus/MenuFixture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "menus/MainGetTheme.h"
 #include "menus/MainTheme.h"
+#include "support/MenuFixture.h"
 
 class ThemeFixture : public MenuFixture {
   protected:

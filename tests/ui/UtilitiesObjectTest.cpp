@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "../app/AppTestSupport.h"
 #include "core/AppFunc.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -14,6 +13,7 @@
 #include "engine/PhysicsBody.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "support/AppTestSupport.h"
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
 

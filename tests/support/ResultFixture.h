@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
 #include "core/LocalizedString.h"
 #include "core/NativeController.h"
 #include "core/SaveData.h"
@@ -27,6 +26,7 @@
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 #include "results/ResultScene.h"
+#include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
 
 /// A fresh settings store and writable directory with an open, empty score database.

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "../app/AppTestSupport.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -24,6 +23,7 @@
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 #include "menus/MainMenu.h"
+#include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
 
 class MenuFixture : public FreshStore {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -28,6 +27,7 @@
 #include "host/RecordingHost.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
+#include "support/AppTestSupport.h"
 
 class HubScreenFixture : public FreshStore {
   protected:

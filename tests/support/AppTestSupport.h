@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "../support/TestDirs.h"
 #include "core/LocalizedString.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
+#include "support/TestDirs.h"
 
 /// Points the process-wide settings store at an empty file of this test.
 class FreshStore : public ::testing::Test {
