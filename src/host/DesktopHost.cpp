@@ -1,13 +1,12 @@
 #include "host/DesktopHost.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/DeviceServices.h"
 #include "engine/MainThread.h"
 #include "host/AtomicFile.h"
 #include "host/HostBuildSettings.h"
@@ -51,7 +50,7 @@ void DesktopHost::openShareDialog(const std::string& text, const std::string& im
         std::lock_guard lock(mutex_);
         lastShare_ = {text, imagePath};
     }
-    SDL_SetClipboardText(text.c_str());
+    engine::device::setClipboardText(text);
 }
 
 void DesktopHost::showOnGooglePlay() {
@@ -116,9 +115,7 @@ void DesktopHost::showLearderBoard(const std::string& board) {
 }
 
 void DesktopHost::androidExitApp() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    engine::device::requestQuit();
 }
 
 void DesktopHost::getAppVersionName() {

@@ -1,13 +1,13 @@
 #pragma once
 // The host of the Linux desktop build: each host call does what a desktop user would expect.
 //
-// Store pages open in the browser through xdg-open, and stderr says when none opened; sharing puts the text on the clipboard and keeps the image path;
-// vibration rumbles a game controller when one is connected; notifications are kept in
-// "notifications.json", which the reminder agent (ReminderAgent) shows at their times, and the leaderboard
-// in "leaderboard.json" in the data directory; no rewarded
-// video is ever ready unless the demo option simulates one; exit pushes SDL_QUIT into the event queue,
-// so the game's loop ends as when the window is closed. Answers and rewards reach the game through
-// the entry points, posted with engine::MainThread::post so that they run on the main thread.
+// Store pages open in the browser through xdg-open, and stderr says when none opened; sharing puts the text
+// on the clipboard and keeps the image path; vibration rumbles a game controller when one is connected;
+// notifications are kept in "notifications.json", which the reminder agent (ReminderAgent) shows at their
+// times, and the leaderboard in "leaderboard.json" in the data directory; no rewarded video is ever ready
+// unless the demo option simulates one; exit asks the platform to close, so the game's loop ends as when the
+// window is closed. Answers and rewards reach the game through the entry points, posted with
+// engine::MainThread::post so that they run on the main thread.
 //
 // Threads: the notification calls and detachCurrentThread are safe from any thread; everything else
 // is for the main thread, which also calls update() every frame.
@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/RumbleDevice.h"
 #include "host/DemoRewardedVideo.h"
 #include "host/HostBridge.h"
 #include "host/LocalLeaderboard.h"
 #include "host/NotificationSchedule.h"
-#include "host/RumbleDevice.h"
 
 namespace host {
 
@@ -94,7 +94,7 @@ class DesktopHost : public HostBridge {
     const std::string dataDir_;
     const double reminderTimeScale_;
     DemoRewardedVideo video_;
-    RumbleDevice rumble_;
+    engine::RumbleDevice rumble_;
     NotificationSchedule notifications_;
     LocalLeaderboard leaderboard_;
 };

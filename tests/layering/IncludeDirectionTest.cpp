@@ -1,5 +1,5 @@
 // The folders of src/ depend on each other in one direction only: each may include the folders listed for it
-// and nothing else, so that no include cycle can form between them, and SDL stays in the engine and the host.
+// and nothing else, so that no include cycle can form between them, and SDL stays in the engine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,7 +33,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 };
 
 // Folders whose sources may include SDL's headers.
-const std::set<std::string> kMayUseSdl = {"engine", "host"};
+const std::set<std::string> kMayUseSdl = {"engine"};
 
 struct Include {
     std::string file;    // relative to src/
@@ -138,6 +138,7 @@ TEST(IncludeDirection, FlagsIncludesAgainstTheDirection) {
         {{"results/ResultScene.cpp", "host/StoreLinks.h", false}, true},
         {{"ui/UtilitiesView.cpp", "SDL.h", true}, true},
         {{"engine/Label.cpp", "SDL_ttf.h", true}, false},
+        {{"host/DesktopHost.cpp", "SDL.h", true}, true},
         {{"menus/MainMenu.cpp", "MainMenu.h", false}, true},
         {{"tools/x.cpp", "engine/Node.h", false}, true},
         {{"app/GameApp.cpp", "../core/SaveData.h", false}, true},

@@ -3,7 +3,7 @@
 
 struct _SDL_Joystick;
 
-namespace host {
+namespace engine {
 
 /// Opens the first rumble-capable joystick on first use and keeps it open. Main thread only (SDL).
 class RumbleDevice {
@@ -23,4 +23,4 @@ class RumbleDevice {
     _SDL_Joystick* joystick_ = nullptr;
 };
 
-}  // namespace host
+}  // namespace engine

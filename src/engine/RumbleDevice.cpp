@@ -1,8 +1,8 @@
-#include "host/RumbleDevice.h"
+#include "engine/RumbleDevice.h"
 
 #include <SDL.h>
 
-namespace host {
+namespace engine {
 
 RumbleDevice::~RumbleDevice() {
     if (joystick_) SDL_JoystickClose(joystick_);
@@ -31,4 +31,4 @@ bool RumbleDevice::openFirstRumbleDevice() {
     return false;
 }
 
-}  // namespace host
+}  // namespace engine
