@@ -37,8 +37,17 @@ def collect(asset_dir):
     return groups
 
 
-def write_sheet(paths, out_png, title):
-    cmd = ["montage", "-label", "%f\\n%wx%h", *paths, "-tile", "6x", "-geometry", f"{TILE}x{TILE}>+12+12",
+def caption_font(asset_dir):
+    """A font file for the captions: ImageMagick's default font name is often not installed, so name a file."""
+    for path in (os.path.join(asset_dir, "fonts", "ArialRoundedBold.ttf"),
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"):
+        if os.path.isfile(path):
+            return path
+    sys.exit("contact_sheet.py: no caption font (build the assets or apt-get install fonts-dejavu-core)")
+
+
+def write_sheet(paths, out_png, title, font):
+    cmd = ["montage", "-font", font, "-label", "%f\\n%wx%h", *paths, "-tile", "6x", "-geometry", f"{TILE}x{TILE}>+12+12",
            "-texture", "pattern:checkerboard", "-background", "#8a8a8a", "-pointsize", "14",
            "-title", title, out_png]
     subprocess.run(cmd, check=True)
@@ -52,12 +61,13 @@ def main(argv):
     groups = collect(asset_dir)
     if not groups:
         sys.exit(f"contact_sheet.py: no images under {asset_dir}")
+    font = caption_font(asset_dir)
     os.makedirs(out_dir, exist_ok=True)
     for group, paths in sorted(groups.items()):
         for part in range(0, len(paths), PER_SHEET):
             suffix = f"-{part // PER_SHEET + 1}" if len(paths) > PER_SHEET else ""
             out_png = os.path.join(out_dir, f"{group}{suffix}.png")
-            write_sheet(paths[part:part + PER_SHEET], out_png, group)
+            write_sheet(paths[part:part + PER_SHEET], out_png, group, font)
             print(out_png)
 
 

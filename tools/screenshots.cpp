@@ -31,22 +31,27 @@ namespace {
 
 const std::vector<std::string> kLanguages = {"en", "ja", "zh-Hans", "zh-Hant"};
 constexpr float kDesignWidth = 1280.f;
+// Every screen's entry motions (buttons sliding in, first prompts) are over by then.
+constexpr float kIntroSeconds = 3.f;
 
 struct Options {
     std::string outDir = "out/screenshots";
     std::vector<std::string> screens;  // empty: every screen of the build
     std::vector<std::string> languages = kLanguages;
-    float seconds = 0;  // further play time after the fade, before the picture
+    float seconds = kIntroSeconds;  // further play time after the fade, before the picture
+    int width = 540, height = 960;  // the window: phone shape by default
     bool help = false;
     std::string error;
 };
 
 const char* kUsage =
-    "usage: screenshots [--out DIR] [--screen NAME] [--lang CODE] [--seconds S]\n"
+    "usage: screenshots [--out DIR] [--screen NAME] [--lang CODE] [--seconds S] [--size WxH]\n"
     "  --out DIR      where the pictures go (default out/screenshots)\n"
     "  --screen NAME  only this screen (default: every screen of the build)\n"
     "  --lang CODE    only this language: en, ja, zh-Hans or zh-Hant (default: all four)\n"
-    "  --seconds S    run S more seconds after the fade before the picture (default 0)\n";
+    "  --seconds S    run S more seconds after the fade before the picture (default 3: after the intros;\n"
+    "                 0 shows the first frame)\n"
+    "  --size WxH     window size (default 540x960, phone shape; 1200x1600 is tablet shape)\n";
 
 bool isKnownLanguage(const std::string& code) {
     for (const std::string& known : kLanguages)
@@ -68,7 +73,8 @@ Options parse(const std::vector<std::string>& args) {
             continue;
         }
         if (i + 1 >= args.size()) {
-            options.error = arg == "--out" || arg == "--screen" || arg == "--lang" || arg == "--seconds"
+            options.error = arg == "--out" || arg == "--screen" || arg == "--lang" || arg == "--seconds" ||
+                                      arg == "--size"
                                 ? arg + " needs a value"
                                 : "unknown option " + arg;
             break;
@@ -87,6 +93,10 @@ Options parse(const std::vector<std::string>& args) {
             options.seconds = UtilitiesFunc::stof(value, &used);
             if (used != value.size() || !(options.seconds >= 0 && options.seconds <= 600))
                 options.error = "--seconds takes a number from 0 to 600";
+        } else if (arg == "--size") {
+            if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
+                options.width < 100 || options.height < 100 || options.width > 4096 || options.height > 4096)
+                options.error = "--size takes WIDTHxHEIGHT from 100 to 4096";
         } else {
             options.error = "unknown option " + arg;
         }
@@ -158,7 +168,7 @@ int run(const Options& options) {
 
     int failures = 0;
     {
-        engine::HeadlessDriver driver;
+        engine::HeadlessDriver driver(options.width, options.height);
         if (!driver.createView("screenshots")) {
             std::fprintf(stderr, "screenshots: no headless view: %s\n", SDL_GetError());
             host::setCurrentHost(nullptr);

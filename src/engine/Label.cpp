@@ -128,8 +128,10 @@ size_t fittingCount(TTF_Font* font, std::u32string_view rest, int widthPixels) {
     return std::max<size_t>(static_cast<size_t>(count), 1);
 }
 
-/// Greedy line breaking of one paragraph into lines no wider than `widthPixels`.
-std::vector<std::u32string> breakParagraph(TTF_Font* font, const std::u32string& paragraph, int widthPixels) {
+/// Greedy line breaking of one paragraph into lines no wider than `widthPixels`; sets `cutWord` when a word
+/// had to be cut because it is wider than the line.
+std::vector<std::u32string> breakParagraph(TTF_Font* font, const std::u32string& paragraph, int widthPixels,
+                                           bool& cutWord) {
     std::vector<std::u32string> lines;
     size_t pos = 0, n = paragraph.size();
     while (pos < n) {
@@ -138,7 +140,10 @@ std::vector<std::u32string> breakParagraph(TTF_Font* font, const std::u32string&
             size_t breakAt = end;
             while (breakAt > pos + 1 && !canBreakBefore(paragraph, breakAt)) --breakAt;
             // No break opportunity in the line: cut the word where it overflows.
-            if (canBreakBefore(paragraph, breakAt)) end = breakAt;
+            if (canBreakBefore(paragraph, breakAt))
+                end = breakAt;
+            else
+                cutWord = true;
         }
         std::u32string line = paragraph.substr(pos, end - pos);
         while (!line.empty() && line.back() == U' ') line.pop_back();
@@ -307,8 +312,17 @@ float Label::displayScale() {
     return std::isfinite(density) && density > 0 ? density : 1;
 }
 
+void Label::setShrinkToFit(float minFontSize, float maxWidth) {
+    minFontSize = std::isfinite(minFontSize) ? std::max(0.f, minFontSize) : 0;
+    maxWidth = std::isfinite(maxWidth) ? std::max(0.f, maxWidth) : 0;
+    if (minFontSize == shrinkMinFontSize_ && maxWidth == shrinkMaxWidth_) return;
+    shrinkMinFontSize_ = minFontSize;
+    shrinkMaxWidth_ = maxWidth;
+    relayout();
+}
+
 TTF_Font* Label::currentFont() const {
-    float pixels = config_.fontSize * rasterScale_;
+    float pixels = shownFontSize_ * rasterScale_;
     if (!std::isfinite(pixels) || pixels < 1 || config_.fontFilePath.empty()) return nullptr;
     return FontCache::instance().getFont(config_.fontFilePath, static_cast<int>(std::lround(pixels)),
                                          config_.faceIndex);
@@ -316,30 +330,47 @@ TTF_Font* Label::currentFont() const {
 
 void Label::relayout(float rasterScale) {
     rasterScale_ = rasterScale;
+    shownFontSize_ = config_.fontSize;
+    bool cutWord = layoutLines();
+    // Shrinking in small steps keeps the text as large as its box allows; each step is one more layout.
+    constexpr float kShrinkStep = 0.92f;
+    while (shrinkMinFontSize_ > 0 && !fitsBox(cutWord) && shownFontSize_ > shrinkMinFontSize_) {
+        shownFontSize_ = std::max(shrinkMinFontSize_, shownFontSize_ * kShrinkStep);
+        cutWord = layoutLines();
+    }
+    setContentSize({dimensions_.width > 0 ? dimensions_.width : blockWidthPixels_ / rasterScale_,
+                    dimensions_.height > 0 ? dimensions_.height : blockHeightPixels_ / rasterScale_});
+}
+
+bool Label::layoutLines() {
     lines_.clear();
     lineSkipPixels_ = 0;
     blockWidthPixels_ = 0;
     blockHeightPixels_ = 0;
     markTextureDirty();
+    bool cutWord = false;
     TTF_Font* font = text_.empty() ? nullptr : currentFont();
-    if (font) {
-        lineSkipPixels_ = TTF_FontLineSkip(font);
-        int wrapWidth =
-            dimensions_.width > 0 ? std::max(1, static_cast<int>(dimensions_.width * rasterScale_)) : 0;
-        for (const std::u32string& paragraph : splitParagraphs(drawableText(font, decodeUtf8(text_)))) {
-            auto lines = wrapWidth > 0 ? breakParagraph(font, paragraph, wrapWidth)
-                                       : std::vector<std::u32string>{paragraph};
-            for (const std::u32string& line : lines) {
-                std::string utf8 = encodeUtf8(line);
-                int width = textWidth(font, utf8);
-                lines_.push_back({std::move(utf8), width});
-                blockWidthPixels_ = std::max(blockWidthPixels_, width);
-            }
+    if (!font) return cutWord;
+    lineSkipPixels_ = TTF_FontLineSkip(font);
+    int wrapWidth = dimensions_.width > 0 ? std::max(1, static_cast<int>(dimensions_.width * rasterScale_)) : 0;
+    for (const std::u32string& paragraph : splitParagraphs(drawableText(font, decodeUtf8(text_)))) {
+        auto lines = wrapWidth > 0 ? breakParagraph(font, paragraph, wrapWidth, cutWord)
+                                   : std::vector<std::u32string>{paragraph};
+        for (const std::u32string& line : lines) {
+            std::string utf8 = encodeUtf8(line);
+            int width = textWidth(font, utf8);
+            lines_.push_back({std::move(utf8), width});
+            blockWidthPixels_ = std::max(blockWidthPixels_, width);
         }
-        blockHeightPixels_ = static_cast<int>(lines_.size()) * lineSkipPixels_;
     }
-    setContentSize({dimensions_.width > 0 ? dimensions_.width : blockWidthPixels_ / rasterScale_,
-                    dimensions_.height > 0 ? dimensions_.height : blockHeightPixels_ / rasterScale_});
+    blockHeightPixels_ = static_cast<int>(lines_.size()) * lineSkipPixels_;
+    return cutWord;
+}
+
+bool Label::fitsBox(bool cutWord) const {
+    float widthLimit = dimensions_.width > 0 ? dimensions_.width : shrinkMaxWidth_;
+    if (cutWord || (widthLimit > 0 && blockWidthPixels_ > widthLimit * rasterScale_)) return false;
+    return dimensions_.height <= 0 || blockHeightPixels_ <= std::ceil(dimensions_.height * rasterScale_);
 }
 
 int Label::lineX(const LabelLine& line, int boxWidth) const {

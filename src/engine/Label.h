@@ -68,6 +68,13 @@ class Label : public Node {
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
 
+    /// Lets the text shrink, never below `minFontSize` window units, where at its font size it would not fit
+    /// its box: a word wider than the box, more lines than the box height holds, or (for a label without a
+    /// box width) a line wider than `maxWidth` when that is above 0. A `minFontSize` of 0 turns it off.
+    void setShrinkToFit(float minFontSize, float maxWidth = 0);
+    /// The em size the text is laid out at: the font size, or less where the text shrank to fit.
+    float getShownFontSize() const { return shownFontSize_; }
+
     /// Horizontal alignment only.
     void setHorizontalAlignment(TextHAlignment hAlign);
     /// Vertical alignment only.
@@ -113,6 +120,10 @@ class Label : public Node {
     TTF_Font* currentFont() const;
     void relayout(float rasterScale);
     void relayout() { relayout(displayScale()); }
+    /// Breaks the text into lines at the shown font size; true when a word had to be cut.
+    bool layoutLines();
+    /// Whether the laid-out text fits the box (or the shrink width) without a cut word.
+    bool fitsBox(bool cutWord) const;
     static float displayScale();
     void markTextureDirty() { textureDirty_ = true; }
     void rasterise(SDL_Renderer* renderer);
@@ -133,6 +144,9 @@ class Label : public Node {
     Color4B textColor_{255, 255, 255, 255};
     bool shadowEnabled_ = false;
     LabelShadow shadow_;
+    float shrinkMinFontSize_ = 0;
+    float shrinkMaxWidth_ = 0;
+    float shownFontSize_ = 12;
 
     float rasterScale_ = 1;
     int lineSkipPixels_ = 0;

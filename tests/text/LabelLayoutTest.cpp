@@ -144,3 +144,58 @@ TEST_F(LabelLayout, DescriptionIsTheTextAsGiven) {
 }
 
 }  // namespace
+
+struct ShrinkCase {
+    const char* name;
+    std::string text;
+    Size box;
+    float maxWidth;
+    bool shrinks;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShrinkToFit : public TextFixture, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(ShrinkToFit, ShrinksOnlyTextThatWouldNotFitAndThenFits) {
+    const ShrinkCase& c = GetParam();
+    Label* label = addLabel(c.text, fonts::kLatin, 40, c.box);
+    label->setShrinkToFit(12, c.maxWidth);
+    if (!c.shrinks) {
+        EXPECT_EQ(label->getShownFontSize(), 40);
+        return;
+    }
+    EXPECT_LT(label->getShownFontSize(), 40);
+    EXPECT_GE(label->getShownFontSize(), 12);
+    float scale = label->getRasterScale();
+    float width = c.box.width > 0 ? c.box.width : c.maxWidth;
+    for (const LabelLine& line : label->getLines()) EXPECT_LE(line.widthPixels, width * scale) << line.text;
+    if (c.box.height > 0) {
+        // The same text at the shown size in a box without a height is as tall as the lines it needs.
+        Label* free = addLabel(c.text, fonts::kLatin, label->getShownFontSize(), {c.box.width, 0});
+        EXPECT_LE(free->getContentSize().height, c.box.height);
+    }
+    if (c.box.width > 0) {
+        EXPECT_EQ(withoutSpaces(joinedLines(label)), withoutSpaces(c.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ShrinkToFit,
+    ::testing::Values(ShrinkCase{"WordWiderThanTheBox", "Orange", {90, 0}, 0, true},
+                      ShrinkCase{"MoreLinesThanTheBoxHolds", "one two three four", {200, 50}, 0, true},
+                      ShrinkCase{"LineWiderThanTheMaximum", "Orange", {}, 90, true},
+                      ShrinkCase{"FitsAlready", "Go", {200, 100}, 0, false},
+                      ShrinkCase{"NoMaximumNoBox", "A long line that has no limit", {}, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelLayout, ShrinkingStopsAtTheSmallestLegibleSize) {
+    Label* label = addLabel("Supercalifragilistic", fonts::kLatin, 40, {40, 0});
+    label->setShrinkToFit(18);
+    EXPECT_EQ(label->getShownFontSize(), 18);
+    EXPECT_GE(label->getLineCount(), 2) << "what still does not fit wraps as before";
+    label->setShrinkToFit(0);
+    EXPECT_EQ(label->getShownFontSize(), 40) << "turned off, the font size is used again";
+}

@@ -1,0 +1,275 @@
+#include "LegibilityProbe.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "ui/UtilitiesView.h"
+
+using engine::Color3B;
+using engine::Label;
+using engine::Node;
+using engine::Rect;
+
+namespace {
+
+// A pixel belongs to a text when removing the text changes its channels by more than this in sum; less is
+// rounding in the blend.
+constexpr int kInkThreshold = 12;
+// Share of a text's ink allowed below the contrast limit (anti-aliased rims, a stray star behind a letter).
+constexpr double kContrastPercentile = 0.10;
+// A text keeps this share of its button's height clear of the button's edge, where the border is drawn.
+constexpr float kButtonInset = 0.04f;
+// Ink narrower than this share of the laid-out line means something is drawn over the text.
+constexpr float kCoveredShare = 0.8f;
+
+double channel(uint8_t c) {
+    double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Color3B c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+std::string figure(const char* format, double a, double b = 0, double c = 0, double d = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+bool isButton(const Node* node) {
+    return dynamic_cast<const engine::Button*>(node) || dynamic_cast<const engine::MenuItem*>(node);
+}
+
+const Node* buttonAround(const Node* node) {
+    for (const Node* n = node->getParent(); n; n = n->getParent())
+        if (isButton(n)) return n;
+    return nullptr;
+}
+
+/// The part of the window where the node can show: the window cut by every clipping container around it.
+Rect shownRegion(const Node* node) {
+    engine::Size window = engine::Director::getInstance()->getVisibleSize();
+    Rect region{0, 0, window.width, window.height};
+    for (const Node* n = node->getParent(); n; n = n->getParent()) {
+        auto* layout = dynamic_cast<const engine::Layout*>(n);
+        if (!layout || !layout->isClippingEnabled()) continue;
+        Rect clip = layout->getWorldRect();
+        float left = std::max(region.minX(), clip.minX()), right = std::min(region.maxX(), clip.maxX());
+        float bottom = std::max(region.minY(), clip.minY()), top = std::min(region.maxY(), clip.maxY());
+        region = {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+    }
+    return region;
+}
+
+bool intersects(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+void collectLabels(Node* node, std::vector<Label*>& out) {
+    if (!node->isVisible()) return;
+    if (auto* label = dynamic_cast<Label*>(node)) {
+        engine::NodeInfo info = engine::HeadlessDriver::info(label);
+        bool hasInk = false;
+        for (const engine::LabelLine& line : label->getLines()) hasInk = hasInk || line.widthPixels > 0;
+        if (hasInk && info.opacity > 0 && label->getTextColor().a > 0 &&
+            intersects(info.worldBounds, shownRegion(label)))
+            out.push_back(label);
+    }
+    for (Node* child : node->getChildren()) collectLabels(child, out);
+}
+
+size_t codePoints(const std::string& utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+Color3B LegibilityProbe::Frame::at(int x, int y) const {
+    const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+double LegibilityProbe::contrast(Color3B a, Color3B b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+LegibilityProbe::Frame LegibilityProbe::drawFrame() {
+    auto* director = engine::Director::getInstance();
+    Frame frame;
+    director->runAfterNextDraw([&] {
+        SDL_Renderer* renderer = director->getSdlRenderer();
+        SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height);
+        frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width * 4))
+            frame = {};
+    });
+    director->mainLoop(0);  // draws the current state without moving time on
+    return frame;
+}
+
+std::vector<Label*> LegibilityProbe::shownLabels() {
+    std::vector<Label*> labels;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectLabels(scene, labels);
+    return labels;
+}
+
+LegibilityProbe::Text LegibilityProbe::inkOf(Label* label, const Frame& with, const Frame& without) {
+    Text text;
+    text.label = label;
+    if (without.rgba.size() != with.rgba.size()) return text;
+    text.minX = with.width, text.minY = with.height;
+    for (int y = 0; y < with.height; ++y) {
+        for (int x = 0; x < with.width; ++x) {
+            size_t i = (static_cast<size_t>(y) * with.width + x) * 4;
+            int diff = std::abs(with.rgba[i] - without.rgba[i]) + std::abs(with.rgba[i + 1] - without.rgba[i + 1]) +
+                       std::abs(with.rgba[i + 2] - without.rgba[i + 2]);
+            if (diff <= kInkThreshold) continue;
+            text.pixels.push_back(y * with.width + x);
+            text.minX = std::min(text.minX, x), text.maxX = std::max(text.maxX, x);
+            text.minY = std::min(text.minY, y), text.maxY = std::max(text.maxY, y);
+        }
+    }
+    return text;
+}
+
+void LegibilityProbe::checkContrast(const Text& text, const Frame& without, float designScale,
+                                    std::vector<LegibilityFinding>& out) {
+    Label* label = text.label;
+    engine::NodeInfo info = engine::HeadlessDriver::info(label);
+    Color3B tint = label->getDisplayedColor();
+    engine::Color4B own = label->getTextColor();
+    Color3B ink{static_cast<uint8_t>(own.r * tint.r / 255), static_cast<uint8_t>(own.g * tint.g / 255),
+                static_cast<uint8_t>(own.b * tint.b / 255)};
+    double alpha = own.a / 255.0 * info.opacity / 255.0;
+    std::vector<double> ratios;
+    ratios.reserve(text.pixels.size());
+    for (int index : text.pixels) {
+        Color3B behind = without.at(index % without.width, index / without.width);
+        auto mix = [&](uint8_t front, uint8_t back) {
+            return static_cast<uint8_t>(std::lround(front * alpha + back * (1 - alpha)));
+        };
+        Color3B seen{mix(ink.r, behind.r), mix(ink.g, behind.g), mix(ink.b, behind.b)};
+        ratios.push_back(contrast(seen, behind));
+    }
+    if (ratios.empty()) return;
+    auto cut = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * kContrastPercentile);
+    std::nth_element(ratios.begin(), cut, ratios.end());
+    double measured = *cut;
+    float scaleY = label->getContentSize().height > 0 ? info.worldBounds.size.height / label->getContentSize().height : 1;
+    double designSize = label->getShownFontSize() * scaleY / designScale;
+    double needed = designSize < kLargeTextDesignSize ? kSmallTextContrast : kLargeTextContrast;
+    if (measured < needed)
+        out.push_back({label->getString(), figure("contrast %.2f:1 against what is behind it (needs %.1f:1 at "
+                                                  "%.0f design units)",
+                                                  measured, needed, designSize)});
+}
+
+void LegibilityProbe::checkBox(const Text& text, float unitsToPixels, int frameHeight,
+                               std::vector<LegibilityFinding>& out) {
+    Label* label = text.label;
+    auto toPixels = [&](const Rect& r) {  // window units (y up) to frame pixels (y down)
+        return Rect{r.minX() * unitsToPixels, frameHeight - r.maxY() * unitsToPixels, r.size.width * unitsToPixels,
+                    r.size.height * unitsToPixels};
+    };
+    auto leaves = [&](const Rect& box, float inset) {
+        return text.minX < box.minX() + inset || text.maxX + 1 > box.maxX() - inset ||
+               text.minY < box.minY() + inset || text.maxY + 1 > box.maxY() - inset;
+    };
+    auto where = [&](const Rect& box) {
+        return figure("ink x %.0f..%.0f y %.0f..%.0f", text.minX, text.maxX + 1, text.minY, text.maxY + 1) +
+               figure(", box x %.0f..%.0f y %.0f..%.0f", box.minX(), box.maxX(), box.minY(), box.maxY());
+    };
+    engine::Size dimensions = label->getDimensions();
+    // A glyph may reach a pixel or two past the font's ascent or descent.
+    constexpr float kGlyphSlack = 2;
+    if (dimensions.width > 0 && dimensions.height > 0) {
+        Rect box = toPixels(engine::HeadlessDriver::info(label).worldBounds);
+        if (leaves(box, -kGlyphSlack)) out.push_back({label->getString(), "leaves its box: " + where(box)});
+    }
+    if (const Node* button = buttonAround(label)) {
+        Rect box = toPixels(engine::HeadlessDriver::info(button).worldBounds);
+        if (leaves(box, kButtonInset * box.size.height))
+            out.push_back({label->getString(), "runs over its button's edge: " + where(box)});
+    }
+    const auto& lines = label->getLines();
+    if (lines.size() == 1 && codePoints(lines.front().text) >= 4 && label->getContentSize().width > 0) {
+        engine::NodeInfo info = engine::HeadlessDriver::info(label);
+        float scaleX = info.worldBounds.size.width / label->getContentSize().width;
+        float laidOut = lines.front().widthPixels / label->getRasterScale() * scaleX * unitsToPixels;
+        float inkWidth = static_cast<float>(text.maxX + 1 - text.minX);
+        if (inkWidth < kCoveredShare * laidOut)
+            out.push_back({label->getString(),
+                           figure("is partly covered: %.0f of its %.0f pixels of width show", inkWidth, laidOut)});
+    }
+}
+
+void LegibilityProbe::checkOverlaps(const std::vector<Text>& texts, int frameWidth,
+                                    std::vector<LegibilityFinding>& out) {
+    for (size_t a = 0; a < texts.size(); ++a) {
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+            const Text& first = texts[a];
+            const Text& second = texts[b];
+            if (first.empty() || second.empty() || first.maxX < second.minX || second.maxX < first.minX ||
+                first.maxY < second.minY || second.maxY < first.minY)
+                continue;
+            // Both pixel lists run in frame order, so one merge finds a shared pixel.
+            size_t i = 0, j = 0, shared = 0;
+            while (i < first.pixels.size() && j < second.pixels.size()) {
+                if (first.pixels[i] < second.pixels[j]) {
+                    ++i;
+                } else if (second.pixels[j] < first.pixels[i]) {
+                    ++j;
+                } else {
+                    ++shared, ++i, ++j;
+                }
+            }
+            if (shared > 0) {
+                int at = first.pixels[i > 0 ? i - 1 : 0];
+                out.push_back({first.label->getString(),
+                               "overlaps \"" + second.label->getString() + "\"" +
+                                   figure(" (%.0f shared pixels, near x %.0f y %.0f)", static_cast<double>(shared),
+                                          at % frameWidth, at / frameWidth)});
+            }
+        }
+    }
+}
+
+std::vector<LegibilityFinding> LegibilityProbe::measure() {
+    std::vector<LegibilityFinding> findings;
+    std::vector<Label*> labels = shownLabels();
+    Frame with = drawFrame();
+    if (with.rgba.empty()) return {{"", "the frame could not be read back"}};
+    auto* director = engine::Director::getInstance();
+    float unitsToPixels = with.width / director->getVisibleSize().width;
+    float designScale = UtilitiesView::fitSize1280(1);
+    std::vector<Text> texts;
+    for (Label* label : labels) {
+        label->setVisible(false);
+        Frame without = drawFrame();
+        label->setVisible(true);
+        Text text = inkOf(label, with, without);
+        if (text.empty()) {
+            findings.push_back({label->getString(), "draws no visible pixel (hidden or the colour of what is behind it)"});
+            continue;
+        }
+        checkContrast(text, without, designScale, findings);
+        checkBox(text, unitsToPixels, with.height, findings);
+        texts.push_back(std::move(text));
+    }
+    checkOverlaps(texts, with.width, findings);
+    return findings;
+}
