@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ScreenRegistry.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
 #include "core/ScreenCatalog.h"
@@ -199,6 +200,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameScreens();  // the command line names screens
     Options options = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "screenshots: %s\n%s", options.error.c_str(), kUsage);

@@ -32,7 +32,11 @@ constexpr float kFlash = 0.125f;
 constexpr float kEaseRate = 2.f;
 constexpr float kLetterStep = 0.15f;
 constexpr float kClearWait = golden::kLong;
-constexpr uint8_t kDimmed = 128;
+// The timer and counter rest at full opacity in a deepened theme colour: at half opacity no colour of the
+// palette reaches a readable contrast on any background. The backgrounds keep their top band this light.
+constexpr uint8_t kNumbersAtRest = 255;
+constexpr engine::Color3B kTopBand{226, 228, 236};
+constexpr double kReadable = 3.6;
 
 std::string counterText(int count, int total) {
     char text[32];
@@ -60,9 +64,10 @@ void ExerciseFrame::build() {
 }
 
 void ExerciseFrame::buildTopBar() {
-    Sprite* bar = UtilitiesObject::createColorRectSprite(config_.theme, size_.width, 200 * s_,
-                                                         size_.width / 2, titleLine_);
-    bar->setOpacity(kDimmed);
+    // White help text needs a bar deep enough behind it; a half-transparent bar over a light sky is not.
+    Sprite* bar = UtilitiesObject::createColorRectSprite(
+        UtilitiesColor::readableOn(config_.theme, UtilitiesColor::textW(), kReadable), size_.width, 200 * s_,
+        size_.width / 2, titleLine_);
     layer_.addChild(bar, kZFrame);
 
     std::string helpKey = "InfoHelpCont0" + std::to_string(config_.game);
@@ -91,8 +96,8 @@ void ExerciseFrame::buildTimerRow() {
     if (config_.showTimer) {
         timer_ = numberLabel(UtilitiesView::getFormatTime(0), 80 * s_, box);
         timer_->setHorizontalAlignment(TextHAlignment::LEFT);
-        timer_->setTextColor(Color4B(config_.theme, 255));
-        timer_->setOpacity(kDimmed);
+        timer_->setTextColor(Color4B(UtilitiesColor::readableOn(config_.theme, kTopBand, kReadable), 255));
+        timer_->setOpacity(kNumbersAtRest);
         timer_->setPosition(golden::kMajor * box.width, timerRowY());
         timer_->setName("timer");
         layer_.addChild(timer_, kZFrame);
@@ -100,8 +105,8 @@ void ExerciseFrame::buildTimerRow() {
     if (config_.total > 0) {
         counter_ = numberLabel(counterText(0, config_.total), 80 * s_, box);
         counter_->setHorizontalAlignment(TextHAlignment::RIGHT);
-        counter_->setTextColor(Color4B(config_.theme, 255));
-        counter_->setOpacity(kDimmed);
+        counter_->setTextColor(Color4B(UtilitiesColor::readableOn(config_.theme, kTopBand, kReadable), 255));
+        counter_->setOpacity(kNumbersAtRest);
         counter_->setPosition(size_.width - golden::kMajor * box.width, timerRowY());
         counter_->setName("counter");
         layer_.addChild(counter_, kZFrame);
@@ -189,10 +194,10 @@ void ExerciseFrame::hideMark() {
 void ExerciseFrame::indexAnime(Node* label) {
     if (!label) return;
     label->setScale(1);
-    label->setOpacity(kDimmed);
+    label->setOpacity(kNumbersAtRest);
     label->runAction(Sequence::create(
         EaseIn::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, 255)), kEaseRate),
-        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, kDimmed)),
+        EaseOut::create(Spawn::create(ScaleTo::create(kFlash, 1), FadeTo::create(kFlash, kNumbersAtRest)),
                         kEaseRate)));
 }
 

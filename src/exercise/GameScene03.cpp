@@ -20,6 +20,9 @@
 using namespace engine;
 
 namespace {
+
+constexpr float kAnswerWidthShare = 0.84f;
+constexpr float kSmallestAnswerShare = 0.22f;
 constexpr const char* kButtonImage = "game03_btn_yellow.png";
 constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
@@ -121,8 +124,11 @@ void GameScene03::buildBoard() {
         buttons_[t]->setPosition(center);
         addChild(Menu::createWithItems({buttons_[t]}), kZButton);
 
-        answers_[t] = Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMinor * bh, {bw, bh},
-                                           TextHAlignment::CENTER, TextVAlignment::CENTER);
+        // The words keep clear of the button's border; a word too long for it at the font size shrinks.
+        answers_[t] = Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMinor * bh,
+                                           {kAnswerWidthShare * bw, bh}, TextHAlignment::CENTER,
+                                           TextVAlignment::CENTER);
+        answers_[t]->setShrinkToFit(kSmallestAnswerShare * bh);
         answers_[t]->setPosition(center);
         answers_[t]->setTag(t);
         answers_[t]->setName("answer");

@@ -1,5 +1,7 @@
 #include "ui/UtilitiesColor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/UtilitiesFunc.h"
@@ -229,4 +231,34 @@ engine::Color3B UtilitiesColor::rainbowRandom(engine::Color3B except) {
 }
 engine::Color3B UtilitiesColor::rainbowRandom(engine::Color3B except1, engine::Color3B except2) {
     return pickRainbow({except1, except2});
+}
+
+namespace {
+
+double linearChannel(uint8_t c) {
+    double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(engine::Color3B c) {
+    return 0.2126 * linearChannel(c.r) + 0.7152 * linearChannel(c.g) + 0.0722 * linearChannel(c.b);
+}
+
+}  // namespace
+
+double UtilitiesColor::contrastRatio(engine::Color3B a, engine::Color3B b) {
+    double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+engine::Color3B UtilitiesColor::readableOn(engine::Color3B colour, engine::Color3B behind, double ratio) {
+    engine::Color3B dark = textB();
+    constexpr int kSteps = 20;
+    engine::Color3B mixed = colour;
+    for (int step = 0; step <= kSteps && contrastRatio(mixed, behind) < ratio; ++step) {
+        double t = static_cast<double>(step) / kSteps;
+        auto mix = [t](uint8_t from, uint8_t to) { return static_cast<uint8_t>(std::lround(from + (to - from) * t)); };
+        mixed = {mix(colour.r, dark.r), mix(colour.g, dark.g), mix(colour.b, dark.b)};
+    }
+    return mixed;
 }

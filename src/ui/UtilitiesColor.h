@@ -73,5 +73,11 @@ class UtilitiesColor {
     /// The same, never either exception.
     static engine::Color3B rainbowRandom(engine::Color3B except1, engine::Color3B except2);
 
+    /// Contrast ratio of two colours as people read text on a screen (relative luminance), 1 to 21.
+    static double contrastRatio(engine::Color3B a, engine::Color3B b);
+    /// `colour` mixed toward `textB` just enough to reach `ratio` against `behind`, keeping its hue as far
+    /// as it can; `colour` itself when it already does.
+    static engine::Color3B readableOn(engine::Color3B colour, engine::Color3B behind, double ratio);
+
     UtilitiesColor() = delete;
 };

@@ -14,6 +14,7 @@
 #include "engine/Layout.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesView.h"
 
 using engine::Color3B;
@@ -32,15 +33,6 @@ constexpr double kContrastPercentile = 0.10;
 constexpr float kButtonInset = 0.04f;
 // Ink narrower than this share of the laid-out line means something is drawn over the text.
 constexpr float kCoveredShare = 0.8f;
-
-double channel(uint8_t c) {
-    double v = c / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(Color3B c) {
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
 
 std::string figure(const char* format, double a, double b = 0, double c = 0, double d = 0) {
     char text[160];
@@ -102,11 +94,6 @@ Color3B LegibilityProbe::Frame::at(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-double LegibilityProbe::contrast(Color3B a, Color3B b) {
-    double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 LegibilityProbe::Frame LegibilityProbe::drawFrame() {
     auto* director = engine::Director::getInstance();
     Frame frame;
@@ -127,7 +114,8 @@ std::vector<Label*> LegibilityProbe::shownLabels() {
     return labels;
 }
 
-LegibilityProbe::Text LegibilityProbe::inkOf(Label* label, const Frame& with, const Frame& without) {
+LegibilityProbe::Text LegibilityProbe::inkOf(Label* label, const Frame& with, const Frame& without,
+                                             const std::vector<bool>& unstable) {
     Text text;
     text.label = label;
     if (without.rgba.size() != with.rgba.size()) return text;
@@ -137,7 +125,7 @@ LegibilityProbe::Text LegibilityProbe::inkOf(Label* label, const Frame& with, co
             size_t i = (static_cast<size_t>(y) * with.width + x) * 4;
             int diff = std::abs(with.rgba[i] - without.rgba[i]) + std::abs(with.rgba[i + 1] - without.rgba[i + 1]) +
                        std::abs(with.rgba[i + 2] - without.rgba[i + 2]);
-            if (diff <= kInkThreshold) continue;
+            if (diff <= kInkThreshold || unstable[static_cast<size_t>(y) * with.width + x]) continue;
             text.pixels.push_back(y * with.width + x);
             text.minX = std::min(text.minX, x), text.maxX = std::max(text.maxX, x);
             text.minY = std::min(text.minY, y), text.maxY = std::max(text.maxY, y);
@@ -163,7 +151,7 @@ void LegibilityProbe::checkContrast(const Text& text, const Frame& without, floa
             return static_cast<uint8_t>(std::lround(front * alpha + back * (1 - alpha)));
         };
         Color3B seen{mix(ink.r, behind.r), mix(ink.g, behind.g), mix(ink.b, behind.b)};
-        ratios.push_back(contrast(seen, behind));
+        ratios.push_back(UtilitiesColor::contrastRatio(seen, behind));
     }
     if (ratios.empty()) return;
     auto cut = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * kContrastPercentile);
@@ -256,12 +244,18 @@ std::vector<LegibilityFinding> LegibilityProbe::measure() {
     auto* director = engine::Director::getInstance();
     float unitsToPixels = with.width / director->getVisibleSize().width;
     float designScale = UtilitiesView::fitSize1280(1);
+    // Pixels that change from one draw to the next by themselves (a spinner, a picture still loading) are
+    // nobody's ink.
+    Frame again = drawFrame();
+    std::vector<bool> unstable(with.rgba.size() / 4, again.rgba.size() != with.rgba.size());
+    for (size_t i = 0; i < with.rgba.size() && i < again.rgba.size(); ++i)
+        if (with.rgba[i] != again.rgba[i]) unstable[i / 4] = true;
     std::vector<Text> texts;
     for (Label* label : labels) {
         label->setVisible(false);
         Frame without = drawFrame();
         label->setVisible(true);
-        Text text = inkOf(label, with, without);
+        Text text = inkOf(label, with, without, unstable);
         if (text.empty()) {
             findings.push_back({label->getString(), "draws no visible pixel (hidden or the colour of what is behind it)"});
             continue;

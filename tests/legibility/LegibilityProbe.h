@@ -30,9 +30,6 @@ class LegibilityProbe {
     /// Measures the running scene as it is now (time does not move).
     static std::vector<LegibilityFinding> measure();
 
-    /// WCAG contrast ratio of two colours, 1 to 21.
-    static double contrast(engine::Color3B a, engine::Color3B b);
-
   private:
     struct Frame {
         int width = 0, height = 0;
@@ -49,7 +46,8 @@ class LegibilityProbe {
 
     static Frame drawFrame();
     static std::vector<engine::Label*> shownLabels();
-    static Text inkOf(engine::Label* label, const Frame& with, const Frame& without);
+    static Text inkOf(engine::Label* label, const Frame& with, const Frame& without,
+                      const std::vector<bool>& unstable);
     static void checkContrast(const Text& text, const Frame& without, float designScale,
                               std::vector<LegibilityFinding>& out);
     static void checkBox(const Text& text, float unitsToPixels, int frameHeight,

@@ -145,9 +145,24 @@ def scene(k):
     return defs, sky + globals()["_" + deco](random.Random(k))
 
 
+# The bands where screens put their titles, timers and counters, in this space: on a phone the picture shows
+# whole, on a tablet it is cut about 280 units at the top. A light haze there keeps those texts readable over
+# any sky; below it the scene shows as drawn.
+HAZE_SOLID, HAZE_END, HAZE_OPACITY = 700, 940, 0.86
+
+
+def _haze():
+    return ('<linearGradient id="haze" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#fff" stop-opacity="{HAZE_OPACITY}"/>'
+            f'<stop offset="{HAZE_SOLID / HAZE_END:.3f}" stop-color="#fff" stop-opacity="{HAZE_OPACITY}"/>'
+            '<stop offset="1" stop-color="#fff" stop-opacity="0"/></linearGradient>',
+            f'<rect width="{W}" height="{HAZE_END}" fill="url(#haze)"/>')
+
+
 def full(k, w, h):
     defs, body = scene(k)
-    return doc(w, h, body, defs)
+    haze_defs, haze = _haze()
+    return doc(w, h, body + haze, defs + haze_defs)
 
 
 def tile(k, w, h):
