@@ -54,6 +54,13 @@ FiniteTimeAction* eased(ActionInterval* action) {
     return EaseOut::create(action, kEaseRate);
 }
 
+// White numbers on the green keys and the player's blue digits on white cells are deepened until they read.
+constexpr double kReadable = 3.6;
+
+engine::Color3B playerDigitColor() {
+    return UtilitiesColor::readableOn(UtilitiesColor::vantu_text_number(), engine::Color3B::WHITE, 4.5);
+}
+
 Label* numberLabel(int number, float box, float fontSize) {
     Label* label =
         Label::createWithTTF(number > 0 ? std::to_string(number) : "", UtilitiesView::getNumberFont(),
@@ -153,7 +160,8 @@ Node* VantuNinegrid::createNumberTile(int number) const {
     tile->setCascadeOpacityEnabled(true);
     Sprite* image = UtilitiesObject::createResizeSprite(buttonImage_, button_, button_);
     image->setPosition(button_ / 2, button_ / 2);
-    image->setColor(UtilitiesColor::vantu_green());
+    image->setColor(UtilitiesColor::readableOn(UtilitiesColor::vantu_green(), UtilitiesColor::vantu_text_white(),
+                                               kReadable));
     tile->addChild(image);
     Label* label = numberLabel(number, button_, kGolden * button_);
     label->setColor(UtilitiesColor::vantu_text_white());
@@ -196,7 +204,7 @@ void VantuNinegrid::addNumbers() {
             Label* label = numberLabel(given, cell_, kGolden * cell_);
             label->setPosition(center);
             label->setOpacity(kLabelOpacity);
-            label->setColor(given ? UtilitiesColor::vantu_text_base() : UtilitiesColor::vantu_text_number());
+            label->setColor(given ? UtilitiesColor::vantu_text_base() : playerDigitColor());
             label->setVisible(given != VantuNinegridPuzzle::kEmpty);
             label->setName("ninegridCell");
             label->setTag(r * n + c);

@@ -41,7 +41,9 @@ constexpr int kZRows = 23;
 constexpr int kZEmptyStar = 24;
 constexpr int kZStar = 25;
 constexpr int kZButtons = 27;
-constexpr uint8_t kTitleBarOpacity = 200;
+// The title bar is opaque and deep enough, and the corner numbers are not faded, so that white titles and dark
+// numbers read over every background.
+constexpr double kReadable = 3.6;
 constexpr int kBackgroundOpacity = 224;
 constexpr uint8_t kFaint = 128;
 constexpr int kOpaque = 255;
@@ -106,9 +108,10 @@ bool VantuResult::init() {
 // ---- Title bar ----
 
 void VantuResult::addTitleView() {
-    Sprite* bar = UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_gray(), size_.width, t_);
+    Sprite* bar = UtilitiesObject::createResizeSprite(
+        UtilitiesColor::readableOn(UtilitiesColor::vantu_gray(), UtilitiesColor::vantu_text_white(), kReadable),
+        size_.width, t_);
     bar->setPosition(size_.width / 2, titleY_);
-    bar->setOpacity(kTitleBarOpacity);
     addChild(bar, kZTitle);
 
     MenuItem* close =
@@ -140,7 +143,6 @@ Label* VantuResult::addCornerLabel(const std::string& text, float x, TextHAlignm
     Label* label = textLabel(text, UtilitiesView::getNumberFont(), kCornerFont * u_,
                              {kCornerW * u_, kCornerH * u_}, hAlign, UtilitiesColor::vantu_text_dark());
     label->setPosition(x, titleY_ - (kCornerH * u_ + t_) / 2);
-    label->setOpacity(kFaint);
     label->setVisible(false);
     label->setName(name);
     addChild(label, z);

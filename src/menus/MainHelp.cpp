@@ -147,7 +147,8 @@ void MainHelp::buildTitleBar() {
     float w = size_.width, y = titleY();
     Sprite* bar =
         UtilitiesObject::createColorRectSprite(UtilitiesColor::pink_normal(), w, kRowHeight * s_, w / 2, y);
-    bar->setOpacity(128);
+    // Opaque: white titles on the half-transparent bar fell below a readable contrast over light skies.
+    bar->setOpacity(255);
     bar->setName("titleBar");
     addChild(bar, kZTitle);
 
@@ -384,8 +385,8 @@ void MainHelp::showVantuNotice() {
     panel->setOpacity(64);
     addChild(panel, kZRow);
     UtilitiesObject::showInfoView(panel, 128);
-    std::string text =
-        formatLocalized("InfoVantuNotShowInfo", kVantuClearCount - clearCount_, kVantuClearCount);
+    int missing = kVantuClearCount - clearCount_;
+    std::string text = UtilitiesFunc::formatCounted("InfoVantuNotShowInfo", missing, missing, kVantuClearCount);
     Label* notice = UtilitiesObject::getInfoView(text, 1280 * s_, 80 * s_, x, y, TextHAlignment::CENTER);
     notice->setName("vantuNotice");
     addChild(notice, kZRow);

@@ -116,7 +116,7 @@ MainTheme::TitleBar MainTheme::addTitleBar(Node* layer, const char* titleKey, in
     Sprite* bar =
         UtilitiesObject::createResizeSprite(UtilitiesColor::pink_normal(), size.width, kTitleHeight * s);
     bar->setPosition(size.width / 2, titleY);
-    bar->setOpacity(128);
+    bar->setOpacity(255);  // opaque: white titles on the half-transparent bar read badly over light skies
     layer->addChild(bar, z);
 
     Label* title =

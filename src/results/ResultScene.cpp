@@ -63,7 +63,6 @@ constexpr float kTitleStep = 0.125f;
 constexpr float kRewardFade = 0.1f;
 constexpr float kRewardStarStagger = 0.05f;
 constexpr float kRateDialogDelay = 1.146f;
-constexpr uint8_t kHalf = 128;
 
 constexpr const char* kStarSound = "se_star.mp3";
 constexpr const char* kStarIcon = "result_star_icon.png";
@@ -194,7 +193,7 @@ void ResultScene::addHeader() {
     float titleHeight = UtilitiesView::gameTitleHeight();
     Sprite* bar = UtilitiesObject::createColorRectSprite(UtilitiesColor::pink_normal(), w_, titleHeight,
                                                          w_ / 2, headerY_);
-    bar->setOpacity(kHalf);
+    bar->setOpacity(255);  // opaque: white titles on the half-transparent bar read badly over light skies
     addChild(bar, kZBar);
     title_ = addLabel(this, "", UtilitiesView::getCustomFont(), 80, Size(w_ / s_ - 80, titleHeight / s_),
                       {w_ / 2, headerY_}, UtilitiesColor::textW(), kZBar, "title");

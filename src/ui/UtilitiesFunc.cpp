@@ -263,7 +263,7 @@ std::string UtilitiesFunc::getNotificationMessage(int days) {
         SaveData::saveBool(savekey::kAlarmFirst, false);
         key = "InfoNotificationLocalMessageFirst";
     }
-    return formatLocalized(key, days);
+    return formatCounted(key, days, days);
 }
 
 std::string UtilitiesFunc::getNotificationAction() {
@@ -345,7 +345,7 @@ int UtilitiesFunc::getNextAlarmOption(int days) {
 }
 
 std::string UtilitiesFunc::getAlarmOptionText(int days) {
-    return days != 0 ? formatLocalized("InfoNotificationCont", days)
+    return days != 0 ? formatCounted("InfoNotificationCont", days, days)
                      : std::string(LocalizedString("InfoNotificationOff", "InfoNotificationOff"));
 }
 

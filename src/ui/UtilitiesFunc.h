@@ -10,10 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "core/LocalizedString.h"
 #include "core/SqlMgr.h"
 
 class UtilitiesFunc {
   public:
+    /// The localized text for a count: for 1 the key's "One" text (worded without the number, as each language
+    /// says "every day" or "one more") when the table has one, otherwise the key's format with `args`.
+    template <class... Args>
+    static std::string formatCounted(const std::string& key, int count, Args... args) {
+        std::string one = key + "One";
+        if (const char* text = count == 1 ? LocalizedString(one.c_str(), nullptr) : nullptr) return text;
+        return formatLocalized(key.c_str(), args...);
+    }
     /// Inclusive random int between a and b (either order): low + r mod (high - low + 1), unsigned 32-bit.
     static int iRandom(int a, int b);
     /// The same rule in signed 64-bit arithmetic, with one 32-bit random value.

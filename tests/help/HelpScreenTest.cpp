@@ -196,7 +196,12 @@ TEST_P(HubRow, OpensTheHubListFromElevenPlaysAndOtherwiseSaysHowManyAreMissing) 
     openHelp();
     tapOption(MainHelp::kVantu);
     if (GetParam().missing) {
-        EXPECT_EQ(textOf("vantuNotice"), formatLocalized("InfoVantuNotShowInfo", GetParam().missing, 11));
+        // One missing play is worded without the number ("one more run"), more with it.
+        std::string expected = GetParam().missing == 1
+                                   ? std::string(LocalizedString("InfoVantuNotShowInfoOne", ""))
+                                   : formatLocalized("InfoVantuNotShowInfo", GetParam().missing, 11);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(textOf("vantuNotice"), expected);
         Node* notice = driver.findByName("vantuNotice");
         EXPECT_NEAR(HeadlessDriver::info(notice).worldCenter.x, 270, 1);
         driver.stepSeconds(4.5f);

@@ -79,7 +79,7 @@ TEST_F(VantuResultTest, TheTimeAndProgressLabelsAreHiddenUntilAskedAndShowWhatTh
     result->showLabelIndex(true);
     EXPECT_TRUE(isShown(time));
     EXPECT_TRUE(isShown(index));
-    EXPECT_EQ(engine::HeadlessDriver::info(time).opacity, 128);
+    EXPECT_EQ(engine::HeadlessDriver::info(time).opacity, 255) << "opaque: at half opacity it could not be read";
 
     result->setLabelTime(12.5f);
     EXPECT_EQ(textOf(time), UtilitiesView::getFormatTime(12.5f));

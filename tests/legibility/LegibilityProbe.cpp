@@ -65,6 +65,11 @@ Rect shownRegion(const Node* node) {
     return region;
 }
 
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
 bool intersects(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
@@ -256,10 +261,13 @@ std::vector<LegibilityFinding> LegibilityProbe::measure() {
         Frame without = drawFrame();
         label->setVisible(true);
         Text text = inkOf(label, with, without, unstable);
-        if (text.empty()) {
+        // A text half inside a scrolling list may have all its ink on the hidden side: only a text wholly on
+        // show must show something.
+        if (text.empty() && contains(shownRegion(label), engine::HeadlessDriver::info(label).worldBounds)) {
             findings.push_back({label->getString(), "draws no visible pixel (hidden or the colour of what is behind it)"});
             continue;
         }
+        if (text.empty()) continue;
         checkContrast(text, without, designScale, findings);
         checkBox(text, unitsToPixels, with.height, findings);
         texts.push_back(std::move(text));

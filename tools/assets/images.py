@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import backgrounds  # noqa: E402
 from svgkit import (PALETTE, RAINBOW, button, color, darker, disc, doc, gear_path, glyph, gradient,  # noqa: E402
-                    hand, lighter, rainbow_gradient, rrect, shadow, star, text)
+                    hand, lighter, rainbow_gradient, rrect, shadow, star, under_white_text)
 
 IMAGES = {}
 
@@ -31,12 +31,13 @@ def add(name, w, h, fn):
 
 
 def colored_button(fill, icon=None, icon_scale=0.5, icon_color="#ffffff", radius=None):
-    """A button face in `fill` (a palette name or "rainbow"), optionally with a centred glyph."""
+    """A button face in `fill` (a palette name or "rainbow"), optionally with a centred glyph. The face is
+    deepened where needed so that the white caption or glyph the game puts on it stays readable."""
     def draw(w, h):
         defs = ""
-        paint = fill
+        paint = under_white_text(fill) if fill != "rainbow" else fill
         if fill == "rainbow":
-            defs, paint = rainbow_gradient("rb"), "url(#rb)"
+            defs, paint = rainbow_gradient("rb", deep=True), "url(#rb)"
         body = button(w, h, paint, radius=radius)
         if icon:
             body += glyph(icon, w / 2, h / 2 - h * 0.02, min(w, h) * icon_scale, icon_color)
@@ -308,10 +309,14 @@ for i, (pitch, teeth, fill) in enumerate(GEARS, 1):
 # Per-language title images; the text of "SplashTitle" names one of these in each language.
 TITLES = {"en": ("Kavo", "Brain Training", "Comfortaa"), "ja": ("Kavo", "あたまの体操", "MotoyaLMaru"),
           "zhs": ("Kavo", "大脑训练", "WenQuanYi Micro Hei"), "zht": ("Kavo", "大腦訓練", "WenQuanYi Micro Hei")}
+# Both parts sit in one line of text anchored at its middle, so the whole title is centred in the image
+# whatever the width of each part in each language.
 for lang, (big, small, family) in TITLES.items():
     add(f"splash_title_{lang}.png", 1280, 200, (lambda b, s, f: lambda w, h: doc(w, h, (
-        text(w / 2 - 30, 142, b, 128, "Comfortaa", "title", "bold", "end")
-        + text(w / 2 + 10, 132, s, 76, f, "textB", "bold", "start"))))(big, small, family))
+        f'<text x="{w / 2}" y="142" text-anchor="middle" font-weight="bold">'
+        f'<tspan font-family="Comfortaa" font-size="128" fill="{color("title")}">{b}</tspan>'
+        f'<tspan dx="40" dy="-10" font-family="{f}" font-size="76" fill="{color("textB")}">{s}</tspan>'
+        '</text>')))(big, small, family))
 
 # --- Puzzle hub -----------------------------------------------------------------------------
 # Plain white faces that the hub tints at run time.

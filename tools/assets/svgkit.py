@@ -47,6 +47,23 @@ def lighter(c, t=0.3):
     return mix(c, "#ffffff", t)
 
 
+def _luminance(c):
+    def lin(v):
+        v /= 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(v) for v in _rgb(color(c)))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def under_white_text(c, ratio=3.9):
+    """Colour c deepened just enough that white text on it reaches `ratio` (a face that carries a caption)."""
+    for step in range(21):
+        deep = darker(c, step / 20 * 0.8)
+        if 1.05 / (_luminance(deep) + 0.05) >= ratio:
+            return deep
+    return darker(c, 0.8)
+
+
 def doc(w, h, body, defs=""):
     """A complete SVG document of w x h pixels."""
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
@@ -76,8 +93,10 @@ def gradient(gid, stops, x2=0, y2=1):
     return f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">{s}</linearGradient>'
 
 
-def rainbow_gradient(gid):
+def rainbow_gradient(gid, deep=False):
     cols = RAINBOW + ["rainbowPink"]
+    if deep:
+        cols = [under_white_text(c) for c in cols]
     return gradient(gid, [(i / (len(cols) - 1), c) for i, c in enumerate(cols)], x2=1, y2=0)
 
 
