@@ -7,7 +7,13 @@
 #include "core/SaveKeys.h"
 #include "core/SqlMgr.h"
 #include "hub/VantuUtilities.h"
+#include "core/LocalizedString.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
 #include "ui/UtilitiesFunc.h"
+#include "ui/UtilitiesObject.h"
+#include "ui/UtilitiesView.h"
 
 void StartUp::prepareStoredData() {
     if (!SaveData::isFirstLaunchDone()) {
@@ -43,4 +49,22 @@ void StartUp::listenToHostAnswers() {
         HostEvent::VersionName, [](const std::string& name) { MainSplash::setRateAppVersion(name); });
     static HostEvents::Subscription earlierData = HostEvents::subscribe(
         HostEvent::EarlierData, [](const std::string& data) { MainSplash::setVersionSaveDatas(data); });
+    static HostEvents::Subscription notice = HostEvents::subscribe(HostEvent::Notice, showHostNotice);
+}
+
+namespace {
+// Above everything a screen draws, dialogs included.
+constexpr int kZNotice = 10000;
+}  // namespace
+
+void StartUp::showHostNotice(const std::string& key) {
+    // The host knows no screen: the notice goes over whichever one runs, under its title bar.
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    float y = size.height - UtilitiesView::iPhoneX_top_height() - UtilitiesView::gameTitleHeight() -
+              UtilitiesView::fitSize1280(100);
+    UtilitiesObject::Notice shown =
+        UtilitiesObject::showNotice(scene, LocalizedString(key.c_str(), key.c_str()), {size.width / 2, y}, kZNotice);
+    shown.label->setName("hostNotice");
 }

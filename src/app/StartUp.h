@@ -2,6 +2,8 @@
 // What the program prepares before and around its first screen: the stored data, the reminder plan and the
 // routes of the host's answers.
 
+#include <string>
+
 /// Static start-up steps. Main thread only.
 class StartUp {
   public:
@@ -10,9 +12,11 @@ class StartUp {
     static void prepareStoredData();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();
-    /// Hands the host's version name and earlier installation's data to the splash screen's handlers for the
-    /// rest of the process.
+    /// Hands the host's version name and earlier installation's data to the splash screen's handlers, and
+    /// shows the host's notices over the running screen, for the rest of the process.
     static void listenToHostAnswers();
+    /// Shows the notice of a string-table key over the running screen (named "hostNotice").
+    static void showHostNotice(const std::string& key);
 
     StartUp() = delete;
 };

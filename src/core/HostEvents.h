@@ -12,6 +12,7 @@ enum class HostEvent {
     RewardVideoClosed,  ///< the rewarded video was closed after it paid out
     VersionName,        ///< the app's version name (the value)
     EarlierData,        ///< data of an earlier installation (the value)
+    Notice,             ///< a host without its own interface says what it did (the string-table key)
 };
 
 /// Subscriptions to host events. Main thread only (the host calls the entry points there).

@@ -87,4 +87,5 @@ void NativeController::installEntryPoints() {
     entries.setKavoSaveDatas = [](const std::string& data) {
         HostEvents::publish(HostEvent::EarlierData, data);
     };
+    entries.showHostNotice = [](const std::string& key) { HostEvents::publish(HostEvent::Notice, key); };
 }

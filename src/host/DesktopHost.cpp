@@ -50,7 +50,8 @@ void DesktopHost::openShareDialog(const std::string& text, const std::string& im
         std::lock_guard lock(mutex_);
         lastShare_ = {text, imagePath};
     }
-    engine::device::setClipboardText(text);
+    if (engine::device::setClipboardText(text))
+        engine::MainThread::post([] { callShowHostNotice(kNoticeShareCopied); });
 }
 
 void DesktopHost::showOnGooglePlay() {
@@ -112,6 +113,7 @@ void DesktopHost::sendLearderBoard(const std::string& board, int score) {
 
 void DesktopHost::showLearderBoard(const std::string& board) {
     std::fputs(leaderboard_.text(board).c_str(), stdout);
+    engine::MainThread::post([] { callShowHostNotice(kNoticeLeaderboardPrinted); });
 }
 
 void DesktopHost::androidExitApp() {
@@ -166,9 +168,14 @@ std::string DesktopHost::leaderboardText() const {
 }
 
 void DesktopHost::openPage(const std::optional<std::string>& url) {
-    if (!url) return;
+    if (!url) {
+        engine::MainThread::post([] { callShowHostNotice(kNoticePageNotOpened); });
+        return;
+    }
     UrlOpener::open(*url, [](const std::string& failure) {
-        if (!failure.empty()) std::fprintf(stderr, "kavo: %s\n", failure.c_str());
+        if (failure.empty()) return;
+        std::fprintf(stderr, "kavo: %s\n", failure.c_str());
+        engine::MainThread::post([] { callShowHostNotice(kNoticePageNotOpened); });
     });
 }
 

@@ -38,4 +38,8 @@ void callSetKavoSaveDatas(const std::string& saveDatas) {
     runIfSet(entryPoints().setKavoSaveDatas, saveDatas);
 }
 
+void callShowHostNotice(const std::string& noticeKey) {
+    runIfSet(entryPoints().showHostNotice, noticeKey);
+}
+
 }  // namespace host

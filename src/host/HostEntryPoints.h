@@ -7,7 +7,7 @@
 
 namespace host {
 
-/// Handlers for the five entry points; an empty handler means the entry does nothing.
+/// Handlers for the six entry points; an empty handler means the entry does nothing.
 /// Install them on the main thread before any host call is made; they are read without a lock.
 struct HostEntryPoints {
     /// A rewarded video finished loading.
@@ -20,7 +20,15 @@ struct HostEntryPoints {
     std::function<void(const std::string&)> setAppVersionName;
     /// The answer to loadKavoDatas(): data of an earlier installation, empty when there is none (UTF-8).
     std::function<void(const std::string&)> setKavoSaveDatas;
+    /// A host without its own interface for a call (the desktop) says what it did: the string-table key of a
+    /// short notice for the player, one of the kNotice... keys below.
+    std::function<void(const std::string&)> showHostNotice;
 };
+
+/// Notice keys the desktop host sends through showHostNotice.
+inline constexpr const char* kNoticeShareCopied = "HostNoticeShareCopied";
+inline constexpr const char* kNoticeLeaderboardPrinted = "HostNoticeLeaderboard";
+inline constexpr const char* kNoticePageNotOpened = "HostNoticePageNotOpened";
 
 /// The process-wide handlers, for the game to fill in.
 HostEntryPoints& entryPoints();
@@ -35,5 +43,7 @@ void callShowGetRewardStarAnime();
 void callSetAppVersionName(const std::string& versionName);
 /// Runs the setKavoSaveDatas handler with `saveDatas`, if any.
 void callSetKavoSaveDatas(const std::string& saveDatas);
+/// Runs the showHostNotice handler with `noticeKey`, if any.
+void callShowHostNotice(const std::string& noticeKey);
 
 }  // namespace host

@@ -380,17 +380,11 @@ void MainHelp::openVantuList() {
 
 void MainHelp::showVantuNotice() {
     float x = size_.width / 2, y = titleY() - kRowHeight * s_;
-    Sprite* panel = UtilitiesObject::createColorRectSprite(UtilitiesColor::textB(), 1280 * s_, 80 * s_, x, y);
-    panel->setName("vantuNoticePanel");
-    panel->setOpacity(64);
-    addChild(panel, kZRow);
-    UtilitiesObject::showInfoView(panel, 128);
     int missing = kVantuClearCount - clearCount_;
     std::string text = UtilitiesFunc::formatCounted("InfoVantuNotShowInfo", missing, missing, kVantuClearCount);
-    Label* notice = UtilitiesObject::getInfoView(text, 1280 * s_, 80 * s_, x, y, TextHAlignment::CENTER);
-    notice->setName("vantuNotice");
-    addChild(notice, kZRow);
-    UtilitiesObject::showInfoView(notice);
+    UtilitiesObject::Notice notice = UtilitiesObject::showNotice(this, text, {x, y}, kZRow);
+    notice.panel->setName("vantuNoticePanel");
+    notice.label->setName("vantuNotice");
 }
 
 void MainHelp::shareScreen() {

@@ -115,10 +115,16 @@ MenuItem* UtilitiesObject::createMenuItemSprite(Color3B color, float w, float h,
     return MenuItem::create(normal, selected, std::move(callback));
 }
 
+namespace {
+constexpr float kSmallestNoticeShare = 0.4f;
+}  // namespace
+
 Label* UtilitiesObject::getInfoView(const std::string& text, float w, float h, float x, float y,
                                     TextHAlignment hAlign) {
     Label* label = Label::createWithTTF(text, UtilitiesView::getCustomFont(), h * golden::kMajor, {w, h},
                                         hAlign, TextVAlignment::CENTER);
+    // A text longer than the band would wrap out of it: it shrinks to stay on the band, legibly.
+    label->setShrinkToFit(h * kSmallestNoticeShare);
     label->setPosition(x, y);
     label->setTextColor(Color4B(UtilitiesColor::textW(), 255));
     label->enableShadow({0, 0, 0, 255}, {0, -UtilitiesView::fitSize1280(4)},
@@ -141,6 +147,18 @@ void riseStayFade(Node* node, float height, uint8_t opacity) {
 }
 
 }  // namespace
+
+UtilitiesObject::Notice UtilitiesObject::showNotice(Node* parent, const std::string& text, Vec2 at, int z) {
+    float s = UtilitiesView::fitSize1280(1);
+    Sprite* panel = createColorRectSprite(UtilitiesColor::textB(), 1280 * s, 80 * s, at.x, at.y);
+    panel->setOpacity(64);
+    parent->addChild(panel, z);
+    showInfoView(panel, 128);
+    Label* label = getInfoView(text, 1280 * s, 80 * s, at.x, at.y, TextHAlignment::CENTER);
+    parent->addChild(label, z);
+    showInfoView(label);
+    return {panel, label};
+}
 
 void UtilitiesObject::showInfoView(Label* label) {
     if (label) riseStayFade(label, label->getDimensions().height, 255);

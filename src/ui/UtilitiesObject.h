@@ -56,5 +56,14 @@ class UtilitiesObject {
     /// The same motion for a notice's backing panel, fading up to `opacity`.
     static void showInfoView(engine::Sprite* sprite, int opacity);
 
+    /// A shown notice: its dark backing band and its text.
+    struct Notice {
+        engine::Sprite* panel;
+        engine::Label* label;
+    };
+    /// Shows `text` as a notice centred at `at`: a `textB` band as wide as the design at opacity 128 behind
+    /// the white text, both rising into place, staying and fading away, added to `parent` at `z`.
+    static Notice showNotice(engine::Node* parent, const std::string& text, engine::Vec2 at, int z);
+
     UtilitiesObject() = delete;
 };

@@ -241,7 +241,7 @@ class ReminderRow : public HelpFixture {
             long delay = static_cast<long>(i) * days * 86400 - 300;
             EXPECT_GE(row.due, before + delay);
             EXPECT_LE(row.due, after + delay);
-            EXPECT_EQ(row.message, formatLocalized("InfoNotificationLocalMessage", days));
+            EXPECT_EQ(row.message, UtilitiesFunc::formatCounted("InfoNotificationLocalMessage", days, days));
         }
     }
     std::string alarmText() const { return rowText("optionRow", MainHelp::kAlarm, "optionText"); }
@@ -252,7 +252,7 @@ TEST_F(ReminderRow, FourTapsFromOneDayPassThreeSevenAndOffBackToOne) {
     SaveData::initFirstLaunch();
     SaveData::saveBool(savekey::kAlarmFirst, false);
     openHelp();
-    EXPECT_EQ(alarmText(), formatLocalized("InfoNotificationCont", 1));
+    EXPECT_EQ(alarmText(), UtilitiesFunc::formatCounted("InfoNotificationCont", 1, 1));
     for (int days : {3, 7, 0, 1}) {
         SCOPED_TRACE(days);
         long before = UtilitiesFunc::getNowSecond();
@@ -262,7 +262,7 @@ TEST_F(ReminderRow, FourTapsFromOneDayPassThreeSevenAndOffBackToOne) {
         EXPECT_EQ(SaveData::loadInt(savekey::kOptionAlarm), days);
         EXPECT_EQ(help()->reminderDays(), days);
         EXPECT_EQ(alarmText(),
-                  days ? formatLocalized("InfoNotificationCont", days) : localized("InfoNotificationOff"));
+                  days ? UtilitiesFunc::formatCounted("InfoNotificationCont", days, days) : localized("InfoNotificationOff"));
         expectPlanInFile(days, before, after);
         Node* label = tagged("optionRow", MainHelp::kAlarm)->getChildByName("optionText");
         EXPECT_LT(HeadlessDriver::info(label).opacity, 128) << "fading in";

@@ -62,7 +62,7 @@ TEST_P(HelpTexts, EveryRowTextIsTranslatedAndFitsBesideItsIconAndBadge) {
         expectReadable("optionText", optionText);
         std::string reminder = rowText("optionRow", MainHelp::kAlarm, "optionText");
         EXPECT_EQ(reminder.find('%'), std::string::npos) << reminder;
-        if (days) {
+        if (days > 1) {  // one day is worded without the number ("Every day")
             EXPECT_NE(reminder.find(std::to_string(days)), std::string::npos) << reminder;
         }
     }

@@ -334,7 +334,7 @@ class ReminderOption : public MenuFixture {
             EXPECT_LE(row.due, after + delay);
             const char* key =
                 (i == 1 && firstText) ? "InfoNotificationLocalMessageFirst" : "InfoNotificationLocalMessage";
-            EXPECT_EQ(row.message, formatLocalized(key, days));
+            EXPECT_EQ(row.message, UtilitiesFunc::formatCounted(key, days, days));
         }
     }
 };
@@ -357,7 +357,7 @@ TEST_F(ReminderOption, CyclesOneThreeSevenOffAndTheScheduleFileFollows) {
         EXPECT_EQ(SaveData::loadInt(savekey::kOptionAlarm), days);
         EXPECT_EQ(menu()->reminderDays(), days);
         EXPECT_EQ(textOf("alarmLabel"),
-                  days ? formatLocalized("InfoNotificationCont", days) : localized("InfoNotificationOff"));
+                  days ? UtilitiesFunc::formatCounted("InfoNotificationCont", days, days) : localized("InfoNotificationOff"));
         expectPlanInFile(days, before, after, firstText);
         if (days) firstText = false;
         driver.stepSeconds(0.3f);
@@ -384,7 +384,7 @@ TEST_F(ReminderOption, AStoredValueTheButtonNeverWritesStaysAndIsPlanned) {
 TEST_F(MainMenuTest, AFreshInstallationReadsOneDayAndShowsNeitherBadgeNorStrip) {
     openMenu();
     driver.stepSeconds(1.5f);
-    EXPECT_EQ(textOf("alarmLabel"), formatLocalized("InfoNotificationCont", 1));
+    EXPECT_EQ(textOf("alarmLabel"), UtilitiesFunc::formatCounted("InfoNotificationCont", 1, 1));
     EXPECT_EQ(driver.findByName("badge"), nullptr);
     EXPECT_FALSE(shown("vantuStrip"));
 }
