@@ -25,6 +25,10 @@ constexpr const char* kButtonImage = "game04_btn_green.png";
 constexpr float kPopStep = 0.15f;
 constexpr float kEaseRate = 2.f;
 constexpr uint8_t kDimmed = 128;
+// The target time is the number the player plays against: opaque, in a green deep enough for a light sky.
+constexpr uint8_t kTargetRest = 255;
+constexpr engine::Color3B kLightSky{240, 240, 240};
+constexpr double kReadable = 3.6;
 // The clock is gone from 1 / kFadeDivisor of the target on.
 constexpr float kFadeDivisor = 2.5f;
 }  // namespace
@@ -80,8 +84,9 @@ void GameScene04::buildBoard() {
     addChild(resultLine_, kZResult);
 
     targetLabel_ = frame_.numberLabel("", 160 * s, {256 * s, 256 * s});
-    targetLabel_->setTextColor(Color4B(UtilitiesColor::green_normal(), 255));
-    targetLabel_->setOpacity(kDimmed);
+    targetLabel_->setTextColor(
+        Color4B(UtilitiesColor::readableOn(UtilitiesColor::green_normal(), kLightSky, kReadable), 255));
+    targetLabel_->setOpacity(kTargetRest);
     targetLabel_->setPosition(screen.width / 2, lineY + (256 * s + 160 * s) / 2);
     targetLabel_->setName("target");
     addChild(targetLabel_, kZTarget);
@@ -110,7 +115,7 @@ void GameScene04::setTarget() {
     targetLabel_->setString(text);
     clock_ = 0;
     clockLabel_->setString(UtilitiesView::getFormatTime(0));
-    popupLabelAnime(targetLabel_, kDimmed);
+    popupLabelAnime(targetLabel_, kTargetRest);
     popupLabelAnime(clockLabel_, 255);
 }
 

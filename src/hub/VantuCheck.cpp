@@ -41,6 +41,8 @@ constexpr float kIconSize = 180;
 constexpr float kIconScale = 0.85f;
 constexpr float kGolden = golden::kMajor;
 constexpr float kChipW = 200, kChipH = 64, kChipGap = 16;
+// Only the category chips' base is faint: every text is opaque, since faint texts looked disabled and
+// did not read.
 constexpr uint8_t kFaint = 128;
 
 Label* customLabel(const std::string& text, float fontSize, Size box, TextHAlignment hAlign, Color3B color) {
@@ -102,8 +104,7 @@ void VantuCheck::addTitleBar() {
     float t = UtilitiesView::gameTitleHeight();
     titleY_ = size_.height - UtilitiesView::iPhoneX_top_height() - t / 2;
     Sprite* bar = UtilitiesObject::createResizeSprite(UtilitiesColor::pink_normal(), size_.width, t);
-    bar->setPosition(size_.width / 2, titleY_);
-    bar->setOpacity(kFaint);
+    bar->setPosition(size_.width / 2, titleY_);  // opaque: the white title must read over any sky
     addChild(bar, kZTitleBar);
 
     Label* title = customLabel(LocalizedString("VantuCheckTitle", "VantuCheckTitle"), 80 * u_,
@@ -145,7 +146,6 @@ void VantuCheck::addHeading(const char* key, float fontSize, float widthShare, f
                             const std::string& name) {
     Label* heading = customLabel(LocalizedString(key, key), fontSize * s_, {widthShare * size_.width, r_},
                                  hAlign, UtilitiesColor::info());
-    heading->setOpacity(kFaint);
     heading->setPosition(size_.width / 2, y);
     heading->setName(name);
     list_->getInnerContainer()->addChild(heading, kZList);
@@ -224,7 +224,6 @@ void VantuCheck::addRowIcon(Node* row, const std::string& image) {
 void VantuCheck::addRowTitle(Node* row, const std::string& title) {
     Label* label = customLabel(title, 64 * s_, {size_.width - 2.4f * r_, r_}, TextHAlignment::LEFT,
                                UtilitiesColor::info());
-    label->setOpacity(kFaint);
     label->setPosition(size_.width / 2, 0.667f * r_);
     label->setName("rowTitle");
     row->addChild(label, kZDecoration);
@@ -250,7 +249,6 @@ void VantuCheck::addCategoryChips(Node* row, int tag) {
         row->addChild(chip, kZDecoration);
         Label* text = customLabel(labels[n], 32 * s_, {kChipW * s_, kChipH * s_}, TextHAlignment::CENTER,
                                   UtilitiesColor::textB());
-        text->setOpacity(kFaint);
         text->setPosition(x, 0.333f * r_);
         text->setName("rowCategory");
         row->addChild(text, kZDecoration);

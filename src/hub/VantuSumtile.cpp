@@ -53,7 +53,9 @@ constexpr float kShakeStep = 0.05f;
 constexpr float kShakeOffsets[] = {-16, 16, -16, 16, -16, 16, -16, 0};
 constexpr float kFlyFadeSeconds = 0.125f;
 
-constexpr uint8_t kPadOpacity = 192;
+// The pad keys are opaque and their grey deep enough that the white digits read over any background.
+constexpr uint8_t kPadOpacity = 255;
+constexpr double kReadable = 3.9;
 constexpr uint8_t kShotEmptyOpacity = 32;
 constexpr uint8_t kShotReadyOpacity = 128;
 constexpr uint8_t kCellOpacity = 64;
@@ -151,7 +153,8 @@ void VantuSumtile::addDigitButton(int digit, float x, float y) {
     MenuItem* button = UtilitiesObject::createMenuItemSprite(
         digitPng(), buttonW_, buttonH_, [this](Ref* sender) { pushMenuButtonCallback(sender); });
     button->setCascadeColorEnabled(true);
-    button->setColor(UtilitiesColor::vantu_gray());
+    button->setColor(
+        UtilitiesColor::readableOn(UtilitiesColor::vantu_gray(), UtilitiesColor::vantu_text_white(), kReadable));
     button->setOpacity(kPadOpacity);
     button->setPosition(x, y);
     button->setTag(digit);

@@ -16,6 +16,9 @@
 using namespace engine;
 
 namespace {
+// The titles settle opaque: at half opacity no chart colour reads on the panel.
+constexpr uint8_t kTitleRest = 255;
+constexpr double kReadable = 3.6;
 
 constexpr float kDegreesToRadians = 3.1415926f / 180.f;
 constexpr float kTitleGap = 40;
@@ -96,7 +99,9 @@ void ResultRadarChart::addTitles() {
         Label* title =
             Label::createWithTTF(getPolygonText(game), UtilitiesView::getCustomFont(), 50 * s_,
                                  {kTitleBoxWidth * s_, kTitleBoxHeight * s_}, align, TextVAlignment::CENTER);
-        title->setTextColor(Color4B(getPolygonColor(game), 255));
+        // The chart colour deepened where it would not read on the white panel (yellow, orange, green).
+        Color3B ink = UtilitiesColor::readableOn(getPolygonColor(game), Color3B::WHITE, kReadable);
+        title->setTextColor(Color4B(ink, 255));
         title->setOpacity(0);
         title->setPosition(at);
         addChild(title, 10);
@@ -112,7 +117,7 @@ void ResultRadarChart::playTitleAnime() {
             EaseIn::create(Spawn::create(ScaleTo::create(kTitleStep, 1.f, golden::kLong),
                                          FadeTo::create(kTitleStep, 255)),
                            kEaseRate),
-            EaseOut::create(Spawn::create(ScaleTo::create(kTitleStep, 1.f), FadeTo::create(kTitleStep, 128)),
+            EaseOut::create(Spawn::create(ScaleTo::create(kTitleStep, 1.f), FadeTo::create(kTitleStep, kTitleRest)),
                             kEaseRate)));
     }
 }
