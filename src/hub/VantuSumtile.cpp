@@ -56,8 +56,10 @@ constexpr float kFlyFadeSeconds = 0.125f;
 // The pad keys are opaque and their grey deep enough that the white digits read over any background.
 constexpr uint8_t kPadOpacity = 255;
 constexpr double kReadable = 3.9;
-constexpr uint8_t kShotEmptyOpacity = 32;
-constexpr uint8_t kShotReadyOpacity = 128;
+// The shot button carries the white number typed so far (or "-"): even empty it is deep enough for that to
+// read, and a typed number makes it fully opaque.
+constexpr uint8_t kShotEmptyOpacity = 176;
+constexpr uint8_t kShotReadyOpacity = 255;
 constexpr uint8_t kCellOpacity = 64;
 constexpr uint8_t kFlyOpacity = 128;
 

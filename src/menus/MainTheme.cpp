@@ -38,6 +38,7 @@ constexpr float kScrollSeconds = golden::kLong;
 constexpr float kPopFade = 0.25f;
 constexpr float kDialogStep = 0.125f;
 constexpr float kDialogWidth = 800, kDialogHeight = 640;
+constexpr float kMessageHeight = 220, kMessageCenterY = 42;
 constexpr float kActionWidth = 420, kActionHeight = 160;
 constexpr float kDialogCloseSide = 200;
 constexpr uint8_t kDimOpacity = 240;
@@ -316,8 +317,11 @@ void MainTheme::addGetThemeView() {
 
     std::string message = ready ? LocalizedString("ThemeInfoBackStar", "ThemeInfoBackStar")
                                 : formatLocalized("ThemeInfoNoneStar", kDrawCost - stars_, kDrawCost);
-    message_ = customLabel(message, 64 * s_, {kDialogWidth * 0.95f * s_, 480 * s_});
-    message_->setPosition(cx, cy + 96 * s_);
+    // The message keeps between the close button in the panel's corner and the action button, shrinking
+    // where a language needs more lines than that room holds.
+    message_ = customLabel(message, 64 * s_, {kDialogWidth * 0.95f * s_, kMessageHeight * s_});
+    message_->setShrinkToFit(40 * s_);
+    message_->setPosition(cx, cy + kMessageCenterY * s_);
     message_->setName("themeMessage");
     addChild(message_, 102);
 

@@ -19,6 +19,7 @@
 using namespace engine;
 
 namespace {
+constexpr float kSmallestFontShare = 0.6f;
 
 constexpr float kLabelWidth = 512;
 constexpr float kLabelHeight = 128;
@@ -85,6 +86,8 @@ Label* ResultHistoryList::rowLabel(const std::string& font, float size, Vec2 at,
     label->setTextColor(Color4B(color, 255));
     label->setOpacity(opacity);
     label->setPosition(at * s_);
+    // A long "… minutes ago" would wrap its second line onto the row below: it shrinks to one line.
+    label->setShrinkToFit(kSmallestFontShare * size * s_);
     return label;
 }
 

@@ -45,8 +45,9 @@ void PrintTo(const Shape& shape, std::ostream* os) {
 constexpr Shape kPhone{"phone", 540, 960};
 constexpr Shape kTablet{"tablet", 1200, 1600};
 constexpr int kThemes = 12;
-// Long enough for every screen's entry motions and first prompts to settle.
-constexpr float kIntroSeconds = 3.0f;
+// Long enough for every screen's entry motions and first prompts to settle (the result screen's chart
+// grows for up to 4.3 s).
+constexpr float kIntroSeconds = 5.0f;
 
 using Case = std::tuple<std::string, Shape, std::string>;  // screen, shape, language
 

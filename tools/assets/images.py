@@ -94,7 +94,7 @@ def answer_button(w, h):
 def clock_button(w, h):
     rings = "".join(f'<circle cx="{w / 2}" cy="{h / 2 - 10}" r="{r}" fill="none" stroke="#fff" '
                     f'stroke-width="10" opacity=".12"/>' for r in (150, 240))
-    return doc(w, h, button(w, h, "green", radius=90) + rings)
+    return doc(w, h, button(w, h, under_white_text("green"), radius=90) + rings)
 
 
 add("game05_btn_blue.png", 400, 248, colored_button("blue"))
