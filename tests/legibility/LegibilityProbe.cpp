@@ -14,6 +14,7 @@
 #include "engine/Layout.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "engine/platform/Platform.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesView.h"
 
@@ -103,8 +104,11 @@ LegibilityProbe::Frame LegibilityProbe::drawFrame() {
     auto* director = engine::Director::getInstance();
     Frame frame;
     director->runAfterNextDraw([&] {
-        SDL_Renderer* renderer = director->getSdlRenderer();
-        SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height);
+        // Drawing is confined to the picture's box (the window may letterbox it): that is what is read.
+        SDL_Renderer* renderer = director->getPlatform().renderer();
+        SDL_Rect box{};
+        SDL_RenderGetViewport(renderer, &box);
+        frame.width = box.w, frame.height = box.h;
         frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width * 4))
             frame = {};
