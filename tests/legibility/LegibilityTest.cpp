@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -17,7 +16,6 @@
 #include <string>
 #include <tuple>
 
-#include "../app/AppTestSupport.h"
 #include "LegibilityProbe.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
@@ -30,6 +28,7 @@
 #include "engine/Scene.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
 
 namespace {

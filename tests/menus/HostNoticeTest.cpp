@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "MenuFixture.h"
 #include "app/StartUp.h"
 #include "core/NativeController.h"
+#include "support/MenuFixture.h"
 
 namespace {
 
