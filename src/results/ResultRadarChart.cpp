@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 // The titles settle opaque: at half opacity no chart colour reads on the panel.
 constexpr uint8_t kTitleRest = 255;
-constexpr double kReadable = 3.6;
+constexpr double kReadable = 4.5;  // the panel is not pure white over every background
 
 constexpr float kDegreesToRadians = 3.1415926f / 180.f;
 constexpr float kTitleGap = 40;
