@@ -9,6 +9,7 @@
 #include "hub/VantuGapstep.h"
 #include "hub/VantuResult.h"
 #include "support/HubScreenFixture.h"
+#include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
 namespace {
@@ -271,6 +272,61 @@ TEST_F(VantuGapstepTest, TouchesWhileTheStickFallsOrTheHeroRollsAreIgnored) {
     EXPECT_EQ(game->crossings(), 1);
     EXPECT_TRUE(game->isGameStatus(G::Status::Waiting));
 }
+
+// Gravity is a design-unit value like the pushes: the stuck hero's lift and the drop after a crossing are
+// the same share of the hero and take the same time on a small and a large window. Every random draw is the
+// lowest, so that the gaps and blocks are the same in design units on both.
+class VantuGapstepWindowTest : public VantuGapstepTest, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    void SetUp() override {
+        UtilitiesFunc::setRandomSourceForTests([] { return 0u; });
+        VantuGapstepTest::SetUp();
+    }
+    void TearDown() override {
+        VantuGapstepTest::TearDown();
+        UtilitiesFunc::setRandomSourceForTests(nullptr);
+    }
+    engine::Size viewSize() const override { return GetParam(); }
+    float heroY() const { return game->hero()->getPositionY(); }
+};
+
+TEST_P(VantuGapstepWindowTest, TheStuckPushLiftsAQuarterOfTheHero) {
+    holdUntilReach(game->gapWidth() - 0.75f * hero);
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusEnding); }, 3));
+    ASSERT_EQ(game->outcome(), G::kOutcomeStuck);
+    // The first push comes 0.618 s after the roll, with the hero lying in the gap's corner.
+    driver->stepSeconds(0.6f);
+    float wedged = heroY(), top = wedged;
+    for (float t = 0; t < 0.6f; t += engine::HeadlessDriver::kFrame) {
+        driver->step();
+        top = std::max(top, heroY());
+    }
+    EXPECT_NEAR((top - wedged) / hero, 0.25f, 0.03f);
+}
+
+TEST_P(VantuGapstepWindowTest, TheHeroDropsBackOntoTheBlockInHalfASecond) {
+    holdUntilReach(aimForNextBlock());
+    ASSERT_TRUE(settles());
+    ASSERT_EQ(game->outcome(), G::kOutcomeSpanned);
+    // The lift has left the hero one hero height above its standing place, at rest; it falls until it
+    // meets the block and bounces.
+    EXPECT_NEAR(heroY(), half + hero / 2 + hero, 0.01f * hero);
+    float fell = 0, previous = heroY();
+    while (fell < 2) {
+        driver->step();
+        if (heroY() > previous) break;
+        previous = heroY();
+        fell += engine::HeadlessDriver::kFrame;
+    }
+    EXPECT_NEAR(fell, 0.5f, 0.034f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, VantuGapstepWindowTest,
+                         ::testing::Values(engine::Size{540, 960}, engine::Size{1080, 1920}),
+                         [](const ::testing::TestParamInfo<engine::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 TEST_F(VantuGapstepTest, DISABLED_WritesPicturesOfPlayAndResult) {
     driver->touchDown(middle());
