@@ -231,18 +231,21 @@ TEST_F(VantuGapstepTest, AStickTooShortOrTooLongEndsThePlayWithOneStarRecorded) 
         }
         ASSERT_TRUE(stepUntil([&] { return game->outcome() != G::kOutcomeNone; }, 2));
         EXPECT_EQ(game->outcome(), c.outcome);
-        float lowest = 1e9f;
-        // The hero fades out and is removed at the end; until then it is where the physics put it.
+        // The hero fades out and is removed at the end; until then it is where the physics put it. A hero that
+        // falls is still dropping into the gap then; a stuck one lies still in the gap's corner.
+        float last = 0, drop = 0;
         ASSERT_TRUE(stepUntil(
             [&] {
                 if (!game->hero()) return true;
-                lowest = std::min(lowest, game->hero()->getPositionY());
+                float y = game->hero()->getPositionY();
+                drop = last - y;
+                last = y;
                 return false;
             },
             10));
         EXPECT_TRUE(game->isGameStatus(G::Status::Over));
         EXPECT_EQ(game->crossings(), 0);
-        EXPECT_EQ(lowest < half - hero, c.heroFalls) << lowest;
+        EXPECT_EQ(drop > 0.03f * hero, c.heroFalls) << "last frame's drop " << drop / hero << " hero";
         ASSERT_TRUE(resultShown());
         EXPECT_EQ(game->resultLayer()->stars(), 1);
     }
