@@ -20,6 +20,8 @@ cmake -S "$root/tools/subproject" -B "$root/build-subproject" -G Ninja -DKAVO_DI
 cmake --build "$root/build-subproject" --target kavo_assets
 test "$(grep -oE 'KAVO_TEST_SOURCE_DIR=[^ ]*' "$root/build-subproject/compile_commands.json" | tr -d '\\"' |
   sort -u)" = "KAVO_TEST_SOURCE_DIR=$root"
+# A machine without a JDK configures the game without the JNI bridge.
+cmake -S "$root" -B "$root/build-nojdk" -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_JNI=TRUE >/dev/null
 KAVO_BUILD_DIR=$root/build-asan bash "$root/tools/build.sh" -DKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   "${ci_options[@]}"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
