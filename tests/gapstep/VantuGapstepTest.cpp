@@ -295,7 +295,7 @@ class VantuGapstepWindowTest : public VantuGapstepTest, public ::testing::WithPa
 
 TEST_P(VantuGapstepWindowTest, TheStuckPushLiftsAQuarterOfTheHero) {
     holdUntilReach(game->gapWidth() - 0.75f * hero);
-    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::kStatusEnding); }, 3));
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::Status::Ending); }, 3));
     ASSERT_EQ(game->outcome(), G::kOutcomeStuck);
     // The first push comes 0.618 s after the roll, with the hero lying in the gap's corner.
     driver->stepSeconds(0.6f);
