@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ExerciseFixture.h"
-#include "Players.h"
 #include "core/SqlMgr.h"
 #include "menus/MainMenu.h"
+#include "support/Players.h"
 
 using namespace engine;
 
