@@ -103,7 +103,7 @@ long measurePeakGrowth(const std::string& dir) {
 }
 
 long peakGrowthInFreshProcess(const std::string& dir) {
-    std::string command = "'" + selfPath() + "' --peak-growth '" + dir + "'";
+    std::string command = std::string("'").append(selfPath() + "' --peak-growth '" + dir + "'");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     long growth = -1;

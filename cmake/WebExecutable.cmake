@@ -10,7 +10,7 @@ target_link_options(kavo PRIVATE
   -sFETCH=1
   # What emscripten's own SDL port would add: SDL's audio and main-loop code call these from JavaScript (a file,
   # since the names begin with '$', which the build tool and shell would each take for their own).
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json"
   # Answers always come from the network; emscripten's own IndexedDB copy of answers is not used.
   -sFETCH_SUPPORT_INDEXEDDB=0
   # The page sets up Module itself and starts the module by calling the factory.
@@ -20,9 +20,9 @@ target_link_options(kavo PRIVATE
 # A changed asset repacks the data package.
 get_property(kavo_asset_files GLOBAL PROPERTY KAVO_ASSET_FILES)
 set_property(TARGET kavo APPEND PROPERTY LINK_DEPENDS ${kavo_asset_files}
-  ${CMAKE_SOURCE_DIR}/cmake/web-library-functions.json)
+  ${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json)
 # The page next to the module, so that build-web/ is the whole site.
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
-add_custom_target(kavo_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html VERBATIM)
+add_custom_target(kavo_page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)

@@ -10,7 +10,7 @@ set(KAVO_HOMEPAGE "https://kavo.example.org" CACHE STRING "Web site named by the
 set(KAVO_PACKAGE_PREFIX /usr)
 set(KAVO_INSTALLED_BINARY ${KAVO_PACKAGE_PREFIX}/games/kavo)
 set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
-set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${packaging_out})
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -27,8 +27,8 @@ set(KAVO_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(icon_svg ${packaging_out}/icons/hicolor/scalable/apps/${KAVO_APP_ID}.svg)
 add_custom_command(OUTPUT ${icon_svg}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_out}/icons/hicolor/scalable/apps
-                   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/assets/app_icon.py ${icon_svg}
-                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/app_icon.py ${CMAKE_SOURCE_DIR}/tools/assets/svgkit.py
+                   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assets/app_icon.py ${icon_svg}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/tools/assets/app_icon.py ${PROJECT_SOURCE_DIR}/tools/assets/svgkit.py
                    COMMENT "Writing the application icon" VERBATIM)
 set(icon_files ${icon_svg})
 foreach(size IN LISTS KAVO_ICON_SIZES)
@@ -69,8 +69,8 @@ target_link_options(kavo PRIVATE -Wl,-z,relro -Wl,-z,now)
 # --- What goes where --------------------------------------------------------------------------------
 install(TARGETS kavo RUNTIME DESTINATION games)
 # Exactly the assets the game names (assets/manifest.txt), not the pipeline's intermediate files.
-file(STRINGS ${CMAKE_SOURCE_DIR}/assets/manifest.txt asset_manifest REGEX "^[^#]")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/manifest.txt)
+file(STRINGS ${PROJECT_SOURCE_DIR}/assets/manifest.txt asset_manifest REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/manifest.txt)
 foreach(asset IN LISTS asset_manifest)
   get_filename_component(asset_dir ${asset} DIRECTORY)
   if(asset_dir STREQUAL "fonts")
@@ -115,5 +115,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-motoya-l-maruberi, fonts-comf
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_out}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/TextFields.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
 
@@ -28,25 +29,11 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-/// Splits at every occurrence of `delimiter`, keeping empty pieces, then trims each piece.
-std::vector<std::string> piecesOf(const std::string& text, char delimiter) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(delimiter, start);
-        pieces.push_back(trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start),
-                              kLocalizedTrimCharacters));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return pieces;
-}
-
 void parseInto(const std::string& text, std::map<std::string, std::string>& out) {
-    for (const std::string& record : piecesOf(text, ';')) {
-        std::vector<std::string> pieces = piecesOf(record, '=');
-        // A record needs a key and a text; a text that trims to nothing leaves a single real piece.
-        if (pieces.size() < 2 || pieces[1].empty()) continue;
+    for (const std::string& record : split(text, ';')) {
+        std::vector<std::string> pieces = split(record, '=');
+        // A record needs a key and a text; an empty quoted text trims away with the record's end.
+        if (pieces.size() < 2) continue;
         out.emplace(pieces[0], pieces[1]);  // the first occurrence wins
     }
 }
@@ -108,18 +95,9 @@ std::string trim(const std::string& text, const std::string& characters) {
 }
 
 std::vector<std::string> split(const std::string& text, char delimiter) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t at = text.find(delimiter, start);
-        if (at == std::string::npos) {
-            out.push_back(trim(text.substr(start), kLocalizedTrimCharacters));
-            break;
-        }
-        if (at > start) out.push_back(trim(text.substr(start, at - start), kLocalizedTrimCharacters));
-        start = at + 1;
-    }
-    return out;
+    std::vector<std::string> pieces = textfields::splitDroppingEmpty(text, delimiter);
+    for (std::string& piece : pieces) piece = trim(piece, kLocalizedTrimCharacters);
+    return pieces;
 }
 
 namespace localized {

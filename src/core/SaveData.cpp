@@ -46,7 +46,9 @@ bool SaveData::isFirstLaunchDone() {
 }
 
 std::string SaveData::initialThemeData() {
-    return "2" + std::string(savekey::kThemeSlots - 1, '0');
+    std::string data(savekey::kThemeSlots, '0');
+    data.front() = '2';
+    return data;
 }
 
 void SaveData::initFirstLaunch() {

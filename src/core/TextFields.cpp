@@ -25,16 +25,30 @@ float parseFloat(const std::string& text, std::size_t* index) {
     return value;
 }
 
-std::vector<std::string> splitKeepingEmpty(const std::string& text, char delimiter) {
+namespace {
+
+/// The pieces between delimiters, walking from the start; `keepEmpty` decides whether a delimiter right at
+/// the current position adds an empty piece. A trailing delimiter never adds one.
+std::vector<std::string> splitAt(const std::string& text, char delimiter, bool keepEmpty) {
     std::vector<std::string> out;
     size_t start = 0;
     while (start < text.size()) {
         size_t at = text.find(delimiter, start);
         if (at == std::string::npos) at = text.size();
-        out.push_back(text.substr(start, at - start));
+        if (keepEmpty || at > start) out.push_back(text.substr(start, at - start));
         start = at + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> splitKeepingEmpty(const std::string& text, char delimiter) {
+    return splitAt(text, delimiter, true);
+}
+
+std::vector<std::string> splitDroppingEmpty(const std::string& text, char delimiter) {
+    return splitAt(text, delimiter, false);
 }
 
 long nowSeconds() {

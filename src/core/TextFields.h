@@ -1,6 +1,6 @@
 #pragma once
-// Reading fields out of stored and handed-over text: numbers that never throw, and the one split rule that
-// keeps empty fields. The toolkit's string helpers are these same functions.
+// Reading fields out of stored and handed-over text: numbers that never throw, and the two split rules (one
+// keeps empty fields, one drops them). The toolkit's and the string table's helpers are these same functions.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +14,8 @@ int parseInt(const std::string& text, std::size_t* index = nullptr, int base = 1
 float parseFloat(const std::string& text, std::size_t* index = nullptr);
 /// Splits at each delimiter keeping empty pieces between delimiters; a trailing delimiter adds nothing.
 std::vector<std::string> splitKeepingEmpty(const std::string& text, char delimiter);
+/// Splits at each delimiter dropping the empty pieces: adjacent, leading and trailing delimiters add nothing.
+std::vector<std::string> splitDroppingEmpty(const std::string& text, char delimiter);
 /// Whole seconds since the epoch.
 long nowSeconds();
 

@@ -240,7 +240,15 @@ void ExerciseFrame::onKeyReleased(KeyCode code, Event*) {
     if (backkey::isBack(code)) close_();
 }
 
+void ExerciseFrame::leave() {
+    leaving_ = true;
+    ScreenCatalog::open(ScreenId::MainMenu);
+}
+
 void ExerciseFrame::clearStage() {
+    // The wait for "CLEAR" runs on through the fade out: a player who left must not land in the next game
+    // or have the run recorded.
+    if (leaving_) return;
     bool nextGame = config_.game < 6 && AppFunc::checkGameSceneTag(0);
     ScreenCatalog::open(nextGame ? ScreenCatalog::game(config_.game + 1) : ScreenId::Result);
 }

@@ -59,8 +59,10 @@ class ExerciseFrame {
     /// The end sequence: stop, show the final time, clear other results unless in the all-games run, store
     /// `storedValue` under the game's key, flash the timer, hide the mark, "CLEAR", then the next screen.
     void finish(float storedValue);
-    /// The next exercise in the all-games run, else the result screen.
+    /// The next exercise in the all-games run, else the result screen; nothing once leaving has started.
     void clearStage();
+    /// Leaves for the main menu; the end sequence does nothing after it. The close action of every exercise.
+    void leave();
     /// The back key (and Backspace) closes the exercise; other keys do nothing.
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
@@ -100,6 +102,7 @@ class ExerciseFrame {
     Config config_;
     std::function<void()> close_;
     PlayState state_ = PlayState::Waiting;
+    bool leaving_ = false;
     float elapsed_ = 0;
     int count_ = 0;
     bool vibration_ = false;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -117,5 +116,5 @@ void GameScene01::rightAnime(int cell) {
 }
 
 void GameScene01::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -232,5 +231,5 @@ void GameScene02::showBack(int card) {
 }
 
 void GameScene02::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

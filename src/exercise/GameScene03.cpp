@@ -4,7 +4,6 @@
 
 #include "core/LocalizedString.h"
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -235,5 +234,5 @@ void GameScene03::stopHintAnime() {
 }
 
 void GameScene03::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

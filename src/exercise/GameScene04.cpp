@@ -6,7 +6,6 @@
 
 #include "core/LocalizedString.h"
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -194,5 +193,5 @@ void GameScene04::popupLabelAnime(Label* label, uint8_t opacity) {
 }
 
 void GameScene04::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -201,5 +200,5 @@ void GameScene05::typedAnime() {
 }
 
 void GameScene05::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

@@ -2,7 +2,6 @@
 
 #include "core/LocalizedString.h"
 #include "core/ScreenBuilder.h"
-#include "core/ScreenCatalog.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -174,5 +173,5 @@ void GameScene06::pushMenuButtonCallback(Ref* sender) {
 }
 
 void GameScene06::pushMenuCloseCallback(Ref*) {
-    ScreenCatalog::open(ScreenId::MainMenu);
+    frame_.leave();
 }

@@ -44,14 +44,16 @@ constexpr float kFadeSeconds = 0.25f;
 constexpr float kFallEndDelay = golden::kMinor, kStuckEndDelay = 3.09f, kStuckPushEvery = golden::kMajor;
 constexpr int kStuckPushes = 4;
 constexpr float kHeroFadeSeconds = 0.5f;
-const Vec2 kGravity{0, -256};
+// Design units per second squared: scaled to the window like the pushes, so lifts and drops look the same on
+// every window size.
+constexpr float kGravity = -256;
 constexpr float kWorldSpeed = 2;
 
 }  // namespace
 
 Scene* VantuGapstep::createScene() {
     Scene* scene = Scene::createWithPhysics();
-    scene->getPhysicsWorld()->setGravity(kGravity);
+    scene->getPhysicsWorld()->setGravity({0, UtilitiesView::fitSize1280(kGravity)});
     scene->getPhysicsWorld()->setSpeed(kWorldSpeed);
     return buildScreenScene<VantuGapstep>(scene);
 }

@@ -576,8 +576,9 @@ void ResultScene::polygonLabelAnime(Node* label, float delay) {
 void ResultScene::replayAnime(float delay) {
     UtilitiesView::showView(replayButton_, 255, 0.25f, delay, 0, 0);
     UtilitiesView::showView(replayText_, 255, 0.25f, delay, 0, 0);
+    // The caption comes down into its place from a quarter of its height above.
     UtilitiesView::showView(replayCaption_, 255, 0.25f, delay + 0.25f, 0,
-                            -replayCaption_->getContentSize().height / 4);
+                            replayCaption_->getContentSize().height / 4);
 }
 
 // ---- Reward stars ----
@@ -630,8 +631,7 @@ void ResultScene::showGetRewardCountdownAnime() {
 }
 
 std::string ResultScene::formatRewardTimer(int seconds) {
-    auto part = [](int value) { return (value > 9 ? "" : "0") + std::to_string(value); };
-    return part(seconds / 3600) + ":" + part(seconds % 3600 / 60) + ":" + part(seconds % 60);
+    return formatText("%02d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 
 // ---- Rating prompt and sharing ----

@@ -35,7 +35,7 @@ uint32_t nextRandom() {
 }
 
 std::string twoDigits(int value) {
-    return (value <= 9 ? "0" : "") + std::to_string(value);
+    return formatText(value <= 9 ? "0%d" : "%d", value);
 }
 
 }  // namespace

@@ -14,14 +14,18 @@ class Strings : public OwnStringTable {};
 TEST_F(Strings, ParsesTheUsualLinesAndTheOddOnesByTheFileRules) {
     writeTable(
         "\"Menu01\" = \"Number order\";\n"
-        "\"A\" = \"x=y\";\n"  // pieces after the second are dropped
-        "\"B\" = \"\";\n"     // an empty text leaves one piece: ignored
+        "\"A\" = \"x=y\";\n"   // pieces after the second are dropped
+        "\"B\" = \"\";\n"      // an empty text leaves one piece: ignored
+        "\"C\" == \"z\";\n"    // adjacent delimiters add no empty piece
+        "\"D\" = \" = w\";\n"  // a piece that trims to nothing still counts
         "\"Dup\" = \"first\";\n\"Dup\" = \"second\";\n"
         "  'Quoted' = 'single quotes'  ;\n"
         "\"Line\" = \"two\\nlines\";\n"  // no escapes are interpreted
         "tail without semicolon");
     EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Number order");
     EXPECT_STREQ(LocalizedString("A", "A"), "x");
+    EXPECT_STREQ(LocalizedString("C", "C"), "z");
+    EXPECT_STREQ(LocalizedString("D", "D"), "");
     EXPECT_STREQ(LocalizedString("Dup", "Dup"), "first");
     EXPECT_STREQ(LocalizedString("Quoted", "Quoted"), "single quotes");
     EXPECT_STREQ(LocalizedString("Line", "Line"), "two\\nlines");

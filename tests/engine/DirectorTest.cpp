@@ -121,6 +121,37 @@ TEST_F(Transitions, TheFadeIsWhiteAtItsMiddle) {
     SDL_FreeSurface(frame);
 }
 
+// The fade shows the old screen under the rising white over its first half, the new one after.
+TEST(TransitionPictures, TheFirstHalfShowsTheOldSceneAndTheSecondTheNew) {
+    struct Case {
+        int frames;  // of 1/60 s since the replacement
+        bool oldShown;
+    };
+    for (const Case& c : {Case{1, true}, Case{4, true}, Case{6, true}, Case{9, false}, Case{13, false}}) {
+        SCOPED_TRACE(c.frames);
+        HeadlessDriver driver;
+        ASSERT_TRUE(driver.createView());
+        Director::getInstance()->runWithScene(sceneWith(LayerColor::create({255, 0, 0, 255})));
+        driver.step();
+        Director::getInstance()->replaceScene(sceneWith(LayerColor::create({0, 0, 255, 255})));
+        driver.step(c.frames);
+        ASSERT_TRUE(Director::getInstance()->isInTransition());
+        std::string path = ::testing::TempDir() + "transition_half.png";
+        ASSERT_TRUE(driver.writePng(path));
+        SDL_Surface* frame = IMG_Load(path.c_str());
+        ASSERT_NE(frame, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+        const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+        int red = px[0], blue = px[2];
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(frame);
+        if (c.oldShown)
+            EXPECT_GT(red, blue + 20) << "red " << red << ", blue " << blue;
+        else
+            EXPECT_GT(blue, red + 20) << "red " << red << ", blue " << blue;
+    }
+}
+
 TEST(FrameLoop, TheFirstFrameAfterARestartHasNoFrameTime) {
     HeadlessDriver driver;
     ASSERT_TRUE(driver.createView());

@@ -10,6 +10,7 @@
 #include "EngineFixture.h"
 #include "engine/DrawNode.h"
 #include "engine/Layer.h"
+#include "engine/Layout.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/platform/Platform.h"
@@ -70,6 +71,36 @@ TEST_F(Rendering, TintAndOpacityReachThePixels) {
     SDL_Color blue = pixelAt(300, 100);  // half blue over black
     EXPECT_NEAR(blue.b, 128, 2);
     EXPECT_EQ(blue.r, 0);
+}
+
+// A clip that leaves nothing (a zero-sized area, or two that do not overlap) hides everything under it;
+// SDL would take an empty clip rectangle for no clipping at all.
+TEST_F(Rendering, AClipThatLeavesNothingDrawsNothing) {
+    struct Case {
+        const char* name;
+        Size outer, inner;  // the inner clip sits 300 units right of the outer one
+    };
+    for (const Case& c : {Case{"a zero-sized clip", {0, 0}, {400, 400}},
+                          Case{"two clips that do not overlap", {200, 200}, {200, 200}}}) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Layout* outer = Layout::create(c.outer);
+        outer->setClippingEnabled(true);
+        outer->setPosition(50, 50);
+        scene->addChild(outer);
+        Layout* inner = Layout::create(c.inner);
+        inner->setClippingEnabled(true);
+        inner->setPosition(300, 0);
+        outer->addChild(inner);
+        Sprite* fill = Sprite::create();
+        fill->setTextureRect({0, 0, 2000, 2000});
+        fill->setColor({255, 0, 0});
+        inner->addChild(fill);
+        for (Vec2 at : {Vec2{60, 60}, Vec2{400, 100}, Vec2{270, 480}}) {
+            SDL_Color seen = pixelAt(at.x, at.y);
+            EXPECT_EQ(seen.r, 0) << at.x << ", " << at.y;
+        }
+    }
 }
 
 TEST_F(Rendering, AdditiveBlendingAddsToWhatIsBelow) {

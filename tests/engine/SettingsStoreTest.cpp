@@ -116,11 +116,11 @@ TEST_F(SettingsStoreTest, AnyBytesSurviveAsAString) {
     {
         SettingsStore store(path_);
         for (size_t i = 0; i < texts.size(); ++i)
-            EXPECT_TRUE(store.setString("t" + std::to_string(i), texts[i]));
+            EXPECT_TRUE(store.setString(std::string("t").append(std::to_string(i)), texts[i]));
     }
     SettingsStore reopened(path_);
     for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(reopened.getString("t" + std::to_string(i)), texts[i]) << i;
+        EXPECT_EQ(reopened.getString(std::string("t").append(std::to_string(i))), texts[i]) << i;
 }
 
 TEST_F(SettingsStoreTest, TheFileIsPlainJsonAndNoTemporaryFileIsLeft) {

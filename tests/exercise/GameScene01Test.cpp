@@ -8,6 +8,7 @@
 #include "ExerciseFixture.h"
 #include "engine/EventDispatcher.h"
 #include "exercise/GameScene01.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesView.h"
 
 using namespace engine;
@@ -108,14 +109,12 @@ namespace {
 
 // Pictures of the game in play and at its "CLEAR" moment, for a person to look at. Run with
 //   build/tests/kavo_tests_exercise --gtest_also_run_disabled_tests --gtest_filter='*NumberOrderPictures*'
-// and find them in out/screenshots/ of the source tree.
+// and find them in pictures/ of the build tree.
 class NumberOrderPictures : public NumberOrder, public ::testing::WithParamInterface<const char*> {
   protected:
     std::string language() const override { return GetParam(); }
     std::string picture(const std::string& moment) const {
-        const char* source = std::getenv("KAVO_SOURCE_DIR");
-        std::string dir = std::string(source ? source : ".") + "/out/screenshots/";
-        std::filesystem::create_directories(dir);
+        std::string dir = pictureDir();
         return dir + "game01_" + moment + "_" + GetParam() + ".png";
     }
 };

@@ -13,6 +13,7 @@
 #include "engine/Texture.h"
 #include "exercise/GameScene02.h"
 #include "exercise/GameScene03.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesView.h"
 
 using namespace engine;
@@ -271,8 +272,7 @@ class CardPairsScreenshots : public CardPairs, public ::testing::WithParamInterf
   protected:
     std::string language() const override { return GetParam(); }
     std::string shot(const std::string& moment) const {
-        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
-        std::filesystem::create_directories(folder);
+        std::string folder = pictureDir();
         return folder + "game02_" + moment + "_" + GetParam() + ".png";
     }
 };

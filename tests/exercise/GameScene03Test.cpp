@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "exercise/GameScene03.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
@@ -243,8 +244,7 @@ class ColourWordsScreenshots : public ColourWords, public ::testing::WithParamIn
   protected:
     std::string language() const override { return GetParam(); }
     std::string shot(const std::string& moment) const {
-        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
-        std::filesystem::create_directories(folder);
+        std::string folder = pictureDir();
         return folder + "game03_" + moment + "_" + GetParam() + ".png";
     }
 };

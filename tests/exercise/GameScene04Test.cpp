@@ -14,6 +14,7 @@
 #include "engine/Label.h"
 #include "exercise/GameScene04.h"
 #include "exercise/GameScene05.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
@@ -242,8 +243,7 @@ class TimeEstimationScreens : public TimeEstimation, public ::testing::WithParam
 };
 
 TEST_P(TimeEstimationScreens, DISABLED_WriteScreenshots) {
-    std::filesystem::path dir = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = pictureDir();
     std::string prefix = (dir / ("game04_" + std::string(GetParam()))).string();
     fixTargets({8.0f, 6.5f, 5.0f, 9.5f, 7.0f, 7.0f});
     openAndFadeIn(ScreenId::Game04);

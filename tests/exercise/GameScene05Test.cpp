@@ -15,6 +15,7 @@
 #include "engine/Texture.h"
 #include "exercise/GameScene05.h"
 #include "support/Players.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
@@ -300,8 +301,7 @@ class MentalArithmeticScreens : public MentalArithmetic, public ::testing::WithP
 };
 
 TEST_P(MentalArithmeticScreens, DISABLED_WriteScreenshots) {
-    std::filesystem::path dir = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = pictureDir();
     std::string prefix = (dir / ("game05_" + std::string(GetParam()))).string();
     fixDraws({3, 10, 5, /* next: */ 2, 3, 9});  // 84 ÷ 7, then 13 × 19
     openAndFadeIn(ScreenId::Game05);

@@ -14,6 +14,7 @@
 #include "engine/Label.h"
 #include "exercise/GameScene06.h"
 #include "support/Players.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
@@ -291,14 +292,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, HandSignTexts, ::testing::Values("en", "ja",
 
 // Pictures of the game in play and at its "CLEAR" moment, for a person to look at. Run with
 //   build/tests/kavo_tests_exercise --gtest_also_run_disabled_tests --gtest_filter='*HandSignPictures*'
-// and find them in out/screenshots/ of the source tree.
+// and find them in pictures/ of the build tree.
 class HandSignPictures : public HandSigns, public ::testing::WithParamInterface<const char*> {
   protected:
     std::string language() const override { return GetParam(); }
     std::string picture(const std::string& moment) const {
-        const char* source = std::getenv("KAVO_SOURCE_DIR");
-        std::string dir = std::string(source ? source : ".") + "/out/screenshots/";
-        std::filesystem::create_directories(dir);
+        std::string dir = pictureDir();
         return dir + "game06_" + moment + "_" + GetParam() + ".png";
     }
 };

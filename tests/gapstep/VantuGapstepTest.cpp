@@ -9,6 +9,7 @@
 #include "hub/VantuGapstep.h"
 #include "hub/VantuResult.h"
 #include "support/HubScreenFixture.h"
+#include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
 namespace {
@@ -230,18 +231,21 @@ TEST_F(VantuGapstepTest, AStickTooShortOrTooLongEndsThePlayWithOneStarRecorded) 
         }
         ASSERT_TRUE(stepUntil([&] { return game->outcome() != G::kOutcomeNone; }, 2));
         EXPECT_EQ(game->outcome(), c.outcome);
-        float lowest = 1e9f;
-        // The hero fades out and is removed at the end; until then it is where the physics put it.
+        // The hero fades out and is removed at the end; until then it is where the physics put it. A hero that
+        // falls is still dropping into the gap then; a stuck one lies still in the gap's corner.
+        float last = 0, drop = 0;
         ASSERT_TRUE(stepUntil(
             [&] {
                 if (!game->hero()) return true;
-                lowest = std::min(lowest, game->hero()->getPositionY());
+                float y = game->hero()->getPositionY();
+                drop = last - y;
+                last = y;
                 return false;
             },
             10));
         EXPECT_TRUE(game->isGameStatus(G::Status::Over));
         EXPECT_EQ(game->crossings(), 0);
-        EXPECT_EQ(lowest < half - hero, c.heroFalls) << lowest;
+        EXPECT_EQ(drop > 0.03f * hero, c.heroFalls) << "last frame's drop " << drop / hero << " hero";
         ASSERT_TRUE(resultShown());
         EXPECT_EQ(game->resultLayer()->stars(), 1);
     }
@@ -271,6 +275,61 @@ TEST_F(VantuGapstepTest, TouchesWhileTheStickFallsOrTheHeroRollsAreIgnored) {
     EXPECT_EQ(game->crossings(), 1);
     EXPECT_TRUE(game->isGameStatus(G::Status::Waiting));
 }
+
+// Gravity is a design-unit value like the pushes: the stuck hero's lift and the drop after a crossing are
+// the same share of the hero and take the same time on a small and a large window. Every random draw is the
+// lowest, so that the gaps and blocks are the same in design units on both.
+class VantuGapstepWindowTest : public VantuGapstepTest, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    void SetUp() override {
+        UtilitiesFunc::setRandomSourceForTests([] { return 0u; });
+        VantuGapstepTest::SetUp();
+    }
+    void TearDown() override {
+        VantuGapstepTest::TearDown();
+        UtilitiesFunc::setRandomSourceForTests(nullptr);
+    }
+    engine::Size viewSize() const override { return GetParam(); }
+    float heroY() const { return game->hero()->getPositionY(); }
+};
+
+TEST_P(VantuGapstepWindowTest, TheStuckPushLiftsAQuarterOfTheHero) {
+    holdUntilReach(game->gapWidth() - 0.75f * hero);
+    ASSERT_TRUE(stepUntil([&] { return game->isGameStatus(G::Status::Ending); }, 3));
+    ASSERT_EQ(game->outcome(), G::kOutcomeStuck);
+    // The first push comes 0.618 s after the roll, with the hero lying in the gap's corner.
+    driver->stepSeconds(0.6f);
+    float wedged = heroY(), top = wedged;
+    for (float t = 0; t < 0.6f; t += engine::HeadlessDriver::kFrame) {
+        driver->step();
+        top = std::max(top, heroY());
+    }
+    EXPECT_NEAR((top - wedged) / hero, 0.25f, 0.03f);
+}
+
+TEST_P(VantuGapstepWindowTest, TheHeroDropsBackOntoTheBlockInHalfASecond) {
+    holdUntilReach(aimForNextBlock());
+    ASSERT_TRUE(settles());
+    ASSERT_EQ(game->outcome(), G::kOutcomeSpanned);
+    // The lift has left the hero one hero height above its standing place, at rest; it falls until it
+    // meets the block and bounces.
+    EXPECT_NEAR(heroY(), half + hero / 2 + hero, 0.01f * hero);
+    float fell = 0, previous = heroY();
+    while (fell < 2) {
+        driver->step();
+        if (heroY() > previous) break;
+        previous = heroY();
+        fell += engine::HeadlessDriver::kFrame;
+    }
+    EXPECT_NEAR(fell, 0.5f, 0.034f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, VantuGapstepWindowTest,
+                         ::testing::Values(engine::Size{540, 960}, engine::Size{1080, 1920}),
+                         [](const ::testing::TestParamInfo<engine::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 TEST_F(VantuGapstepTest, DISABLED_WritesPicturesOfPlayAndResult) {
     driver->touchDown(middle());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HelpFixture.h"
+#include "support/TestDirs.h"
 
 using namespace engine;
 
@@ -83,11 +84,10 @@ TEST_P(HelpTexts, TheHubNoticeFitsOnOneLine) {
     EXPECT_LE(widest(notice), 540.f) << notice->getString();
 }
 
-/// Pictures to look at: out/screenshots/help_<view>_<language>.png (run with
+/// Pictures to look at: pictures/help_<view>_<language>.png (run with
 /// --gtest_also_run_disabled_tests).
 TEST_P(HelpTexts, DISABLED_WriteScreenshots) {
-    std::filesystem::path out = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
-    std::filesystem::create_directories(out);
+    std::filesystem::path out = pictureDir();
     auto file = [&](const std::string& what) {
         return (out / ("help_" + what + "_" + GetParam() + ".png")).string();
     };

@@ -88,7 +88,8 @@ TEST(RecordingHost, CallsFromSeveralThreadsAreAllKept) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&rec, t] {
-            for (int i = 0; i < kCalls; ++i) rec.showLocalNotification("m", "K" + std::to_string(t), i, t);
+            for (int i = 0; i < kCalls; ++i)
+                rec.showLocalNotification("m", std::string("K").append(std::to_string(t)), i, t);
             rec.detachCurrentThread();
         });
     }

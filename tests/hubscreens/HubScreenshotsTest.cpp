@@ -1,5 +1,5 @@
 // Pictures of the hub screens for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/hub_<what>_<lang>.png in the source tree.
+// pictures/hub_<what>_<lang>.png in the build tree.
 
 #include "engine/Layer.h"
 #include "engine/ScrollView.h"

@@ -40,10 +40,13 @@ class VantuResultTest : public HubScreenFixture {
             if (n->getTag() == tag) return n;
         return nullptr;
     }
-    /// Stores a play `ago` seconds back.
-    static void storePlay(int stage, int stars, long ago) {
-        V::recordVantuPlay(stage, stars, UtilitiesFunc::getNowSecond() - ago);
+    /// Stores a play `ago` seconds before the test began. One clock reading for all: plays a second apart
+    /// must not share a time (their id) when the clock ticks between two stores.
+    void storePlay(int stage, int stars, long ago) const {
+        V::recordVantuPlay(stage, stars, startedAt - ago);
     }
+
+    const long startedAt = UtilitiesFunc::getNowSecond();
     /// Seconds from the game over to the end of the last button's motion, with some slack.
     static float allShownAfter(int stars) { return (2 * stars + 5) * 0.25f + 1.25f + 0.25f + 0.2f; }
 };

@@ -269,6 +269,10 @@ TEST_F(JniBridgeTest, WorkerThreadCallsThenDetaches) {
 }
 
 TEST_F(JniBridgeTest, LoadingTheLibraryFromJavaInstallsTheBridge) {
+    // A JVM loads a library once: a repeated run in the same process has nothing left to load.
+    static bool loaded = false;
+    if (loaded) GTEST_SKIP() << "the library is already loaded into this JVM";
+    loaded = true;
     const jmethodID load = env->GetStaticMethodID(activity, "loadBridge", "(Ljava/lang/String;)V");
     env->CallStaticVoidMethod(activity, load, env->NewStringUTF(KAVO_JNI_LIBRARY));
     ASSERT_TRUE(succeeded());

@@ -1,5 +1,5 @@
 // Pictures of the lock puzzle for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/latchbox_<what>_<lang>.png in the source tree.
+// pictures/latchbox_<what>_<lang>.png in the build tree.
 
 #include "LatchboxFixture.h"
 

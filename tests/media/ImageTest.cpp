@@ -241,8 +241,9 @@ TEST_F(ImageTest, BadInputsGiveNullWithoutCrashing) {
          [](const Bytes&, const Bytes& jpeg) { return withJpegFrameSize(jpeg, 4100, 4100); }},
         {"bitmap (not an accepted format)",
          [](const Bytes&, const Bytes&) {
-             Bytes bmp = {'B', 'M'};
-             bmp.resize(70, 0);
+             Bytes bmp(70, 0);
+             bmp[0] = 'B';
+             bmp[1] = 'M';
              return bmp;
          }},
     };

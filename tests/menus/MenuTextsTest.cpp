@@ -6,6 +6,7 @@
 
 #include "engine/Label.h"
 #include "support/MenuFixture.h"
+#include "support/TestDirs.h"
 
 using namespace engine;
 
@@ -63,10 +64,9 @@ TEST_P(MenuTexts, EveryMenuTextFitsItsBoxOnOneLine) {
     expectFits("vantuHideInfo");
 }
 
-/// Pictures to look at: out/screenshots/menus_<screen>_<language>.png.
+/// Pictures to look at: pictures/menus_<screen>_<language>.png.
 TEST_P(MenuTexts, DISABLED_WriteScreenshots) {
-    std::filesystem::path dir = std::filesystem::path(std::getenv("KAVO_SOURCE_DIR")) / "out" / "screenshots";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = pictureDir();
     auto file = [&](const std::string& what) {
         return (dir / ("menus_" + what + "_" + GetParam() + ".png")).string();
     };

@@ -49,6 +49,23 @@ TEST_F(SplashToMenu, ATouchOnTheLogoOpensTheMenuAtOnce) {
     EXPECT_NE(menu(), nullptr);
 }
 
+// A touch just before the intro ends starts the fade; the intro's own end, which then comes during the fade,
+// must not open the menu a second time.
+TEST_F(SplashToMenu, ATouchJustBeforeTheIntroEndsOpensTheMenuOnce) {
+    for (float early : {0.2f, 0.1f, 0.05f}) {
+        SCOPED_TRACE(early);
+        startGame();
+        driver.stepSeconds(MainSplash::kIntroSeconds - early);
+        ASSERT_NE(screen<MainSplash>(), nullptr);
+        tapNamed("logo");
+        Scene* opened = Director::getInstance()->getRunningScene();
+        driver.stepSeconds(Director::kTransitionSeconds + 0.2f);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), opened) << "the menu was opened again";
+        EXPECT_FALSE(Director::getInstance()->isInTransition());
+        EXPECT_NE(menu(), nullptr);
+    }
+}
+
 TEST_F(SplashToMenu, ALaterStartLeavesTheValuesAloneAndReplansTheChosenInterval) {
     startGame();
     SaveData::saveInt(savekey::kAllStars, 57);

@@ -156,7 +156,8 @@ TEST(ConflictTests, RowLooksLeftColumnLooksUpBlockLooksEverywhere) {
         p.setGrid(tc.grid);
         Matrix m{};
         for (auto [r, c, v] : tc.cells) m[r][c] = v;
-        const std::string where = "(" + std::to_string(tc.row) + "," + std::to_string(tc.column) + ")";
+        const std::string where =
+            std::string("(").append(std::to_string(tc.row) + "," + std::to_string(tc.column) + ")");
         EXPECT_EQ(p.noConflictInRow(m, tc.row, tc.column), tc.inRow) << where;
         EXPECT_EQ(p.noConflictInCol(m, tc.row, tc.column), tc.inColumn) << where;
         EXPECT_EQ(p.noConflictInBlock(m, tc.row, tc.column), tc.inBlock) << where;

@@ -1,5 +1,5 @@
 // Pictures of the number-place screen for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/ninegrid_<what>_<lang>.png in the source tree.
+// pictures/ninegrid_<what>_<lang>.png in the build tree.
 
 #include "NinegridScreenFixture.h"
 #include "ui/UtilitiesFunc.h"

@@ -1,5 +1,5 @@
 // A picture of the result screen with a promoted title, for people to look at (run with
-// --gtest_also_run_disabled_tests): out/screenshots/result_promotion_<lang>.png in the source tree.
+// --gtest_also_run_disabled_tests): pictures/result_promotion_<lang>.png in the build tree.
 
 #include "PromotionFixture.h"
 

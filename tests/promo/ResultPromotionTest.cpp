@@ -195,13 +195,15 @@ TEST_F(PromotionFixture, AnAnswerAfterLeavingTheScreenIsStoredAndHarmless) {
     driver.pressKey(engine::KeyCode::Back);
     driver.stepSeconds(0.5f);
     EXPECT_EQ(promotion(), nullptr);
+    // The feed's answer is followed by the icon's; both are waited for, so that neither lands in the next
+    // test's settings.
     auto deadline = Clock::now() + 10s;
-    while (SaveData::loadString(savekey::kApp2AppJson).empty() && Clock::now() < deadline) {
+    while (SaveData::loadString(savekey::kApp2AppLast).empty() && Clock::now() < deadline) {
         driver.step();
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_NE(SaveData::loadString(savekey::kApp2AppJson).find("org.kavo.puzzle"), std::string::npos);
-    driver.stepSeconds(0.5f);
+    EXPECT_EQ(SaveData::loadString(savekey::kApp2AppLast), "puzzle");
 }
 
 // ---- when no button is asked for ----

@@ -169,13 +169,15 @@ TEST_F(ReminderAgentTest, OfQuickSuccessivePlansOnlyTheLastIsShown) {
 }
 
 TEST_F(ReminderAgentTest, ACancelledPlanShowsNothing) {
+    // Reminders every three days: the first is due three seconds on, time enough to cancel on a busy machine.
     const auto planned = nowMilliseconds();
-    UtilitiesFunc::setAlarmNotification(1);
+    UtilitiesFunc::setAlarmNotification(3);
     waitForWorkers();
     UtilitiesFunc::setAlarmNotification(0);
     closeGame();
+    ASSERT_LT(nowMilliseconds(), planned + scaledDelaySeconds(1, 3) * 1000) << "cancelled too late to judge";
 
-    sleepUntil(planned + (scaledDelaySeconds(2, 1) + 1) * 1000);
+    sleepUntil(planned + (scaledDelaySeconds(1, 3) + 1) * 1000);
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(agentRuns());
 }

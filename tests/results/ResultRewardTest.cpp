@@ -50,7 +50,7 @@ TEST_F(RewardFlow, WatchingTheVideoPaysTheStarsAndStartsTheCountdown) {
     EXPECT_FALSE(isShown("reward")) << "offered only when the chart ends";
     driver.stepSeconds(kChartEnd);
     ASSERT_TRUE(isShown("reward"));
-    EXPECT_EQ(textOf("rewardAmount"), "+" + std::to_string(amount));
+    EXPECT_EQ(textOf("rewardAmount"), std::string("+").append(std::to_string(amount)));
     EXPECT_EQ(textOf("rewardNote"), "Watch a short video to get " + std::to_string(amount) + " bonus stars!");
     driver.stepSeconds(2.f);
     ASSERT_EQ(textOf("starCounter"), "14") << "the run's four stars have landed";

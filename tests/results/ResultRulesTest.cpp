@@ -2,9 +2,16 @@
 // four-hour reward rule, the share row's places and keeping each game's ten fastest runs.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "results/ResultHistoryList.h"
@@ -136,5 +143,30 @@ INSTANTIATE_TEST_SUITE_P(Histories, Trimming,
                                                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0.5f},
                                                     {110, 100, 101, 102, 103, 104, 105, 106, 107, 108}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A database that takes the delete without removing the row (here a trigger ignores it) must not keep the
+// trim asking for ever: the extra rows stay.
+TEST_F(OpenResultDb, TrimmingStopsWhenADeleteRemovesNothing) {
+    for (int k = 0; k < 12; ++k) ASSERT_TRUE(db->insertData(100 + k, "", 2, 0, 10.f + k, 0, 0, 0, 0, "x"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(SqlMgr::databasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER keep_runs BEFORE DELETE ON tab_score BEGIN SELECT RAISE(IGNORE); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    auto kept = std::make_shared<std::promise<size_t>>();
+    std::future<size_t> result = kept->get_future();
+    std::thread([kept] { kept->set_value(ResultScene::trimGameHistory(2, ResultScene::kHistoryRows).size()); })
+        .detach();
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // The trim never returns: nothing else can be checked, and the thread cannot be stopped.
+        std::fprintf(stderr, "trimGameHistory still running after 20 s: the loop guard is broken\n");
+        std::_Exit(1);
+    }
+    EXPECT_EQ(result.get(), 12u);
+    EXPECT_EQ(db->selectDataByGameId(2).size(), 12u);
+}
 
 }  // namespace

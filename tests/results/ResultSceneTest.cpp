@@ -10,6 +10,7 @@
 #include "support/Players.h"
 #include "support/ResultFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using engine::HeadlessDriver;
@@ -58,6 +59,35 @@ TEST_F(ResultScreen, ASingleGameIsRecordedCountedAndPaidInStars) {
     EXPECT_TRUE(isShown("replay"));
     EXPECT_EQ(textOf("replayText"), "Numbers");
     EXPECT_TRUE(driver.findAllByName("flyingStar").empty()) << "arrived stars remove themselves";
+}
+
+// The "Play again" caption comes down into its place from a quarter of its height above, after the button.
+TEST_F(ResultScreen, TheReplayCaptionSlidesDownIntoItsPlace) {
+    storeRun(1, {18.f});
+    ASSERT_NE(openResult(), nullptr);
+    Node* caption = driver.findByName("replayCaption");
+    ASSERT_NE(caption, nullptr);
+    const float rest = caption->getPositionY();
+    const float quarter = caption->getContentSize().height / 4;
+    ASSERT_GT(quarter, 0.f);
+    float highest = rest, previous = 1e9f;
+    bool seen = false;
+    for (float t = 0; t < chartEnd(4) + 1.5f; t += HeadlessDriver::kFrame) {
+        driver.step();
+        if (!caption->isVisible()) continue;
+        float y = caption->getPositionY();
+        if (!seen) {
+            EXPECT_NEAR(y, rest + quarter, 0.01f) << "where the slide starts";
+        }
+        seen = true;
+        EXPECT_LE(y, previous + 0.001f) << "it only moves down";
+        highest = std::max(highest, y);
+        previous = y;
+    }
+    ASSERT_TRUE(seen) << "the caption never showed";
+    EXPECT_NEAR(highest, rest + quarter, 0.01f);
+    EXPECT_FLOAT_EQ(caption->getPositionY(), rest);
+    EXPECT_EQ(caption->getOpacity(), 255);
 }
 
 TEST_F(ResultScreen, ThePlayedNumberGameArrivesOnTheResultScreen) {

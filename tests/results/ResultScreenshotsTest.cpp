@@ -1,5 +1,5 @@
 // Pictures of the result screen for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/result_<what>_<lang>.png in the source tree.
+// pictures/result_<what>_<lang>.png in the build tree.
 
 #include "support/ResultFixture.h"
 

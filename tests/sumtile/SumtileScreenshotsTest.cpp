@@ -1,5 +1,5 @@
 // Pictures of the block-merge puzzle for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/hub_sumtile_<what>_<shape>.png in the source tree.
+// pictures/hub_sumtile_<what>_<shape>.png in the build tree.
 
 #include "SumtileFixture.h"
 

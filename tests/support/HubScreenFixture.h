@@ -28,6 +28,7 @@
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
 #include "support/AppTestSupport.h"
+#include "support/TestDirs.h"
 
 class HubScreenFixture : public FreshStore {
   protected:
@@ -120,11 +121,7 @@ class HubScreenFixture : public FreshStore {
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
     /// The folder the screenshots go to.
-    static std::string screenshotDir() {
-        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::string screenshotDir() { return pictureDir(); }
 
     std::unique_ptr<engine::HeadlessDriver> driver;
     host::RecordingHost* recorder = nullptr;

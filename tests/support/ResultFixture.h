@@ -27,6 +27,7 @@
 #include "host/RecordingHost.h"
 #include "results/ResultScene.h"
 #include "support/AppTestSupport.h"
+#include "support/TestDirs.h"
 #include "ui/UtilitiesFunc.h"
 
 /// A fresh settings store and writable directory with an open, empty score database.
@@ -145,11 +146,7 @@ class ResultFixture : public FreshStore {
         return nullptr;
     }
     /// The folder the screenshots go to.
-    static std::string screenshotDir() {
-        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::string screenshotDir() { return pictureDir(); }
 
     engine::HeadlessDriver driver;
     host::RecordingHost* recorder = nullptr;

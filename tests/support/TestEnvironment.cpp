@@ -1,5 +1,5 @@
 // Gives every test process the environment it runs in, whoever starts it (CTest, a debugger, a shell):
-// headless SDL drivers, the build's asset and source folders, and folders of its own.
+// headless SDL drivers, the build's asset, source and picture folders, and folders of its own.
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@ const bool environmentReady = [] {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("KAVO_ASSET_DIR", KAVO_TEST_ASSET_DIR, 0);
     setenv("KAVO_SOURCE_DIR", KAVO_TEST_SOURCE_DIR, 0);
+    setenv("KAVO_PICTURE_DIR", KAVO_TEST_PICTURE_DIR, 0);
     // Every test process gets a temporary folder of its own, so that two runs of the suite on one machine
     // (two build folders, or a developer beside CI) never share files; it goes when the process ends.
     static const std::filesystem::path own =

@@ -79,6 +79,15 @@ TEST_F(LabelLayout, CutsAWordThatIsWiderThanTheBox) {
     EXPECT_EQ(joinedLines(label), "Supercalifragilistic");
 }
 
+TEST_F(LabelLayout, BreaksAfterAHyphenAndKeepsIt) {
+    float head = addLabel("twenty-", fonts::kLatin, 20)->getContentSize().width;
+    ASSERT_LT(head * 1.2f, addLabel("twenty-five", fonts::kLatin, 20)->getContentSize().width);
+    Label* label = addLabel("twenty-five", fonts::kLatin, 20, {head * 1.2f, 0});
+    ASSERT_EQ(label->getLineCount(), 2);
+    EXPECT_EQ(label->getLines()[0].text, "twenty-");
+    EXPECT_EQ(label->getLines()[1].text, "five");
+}
+
 TEST_F(LabelLayout, ExplicitLineBreaksKeepEmptyLines) {
     Label* label = addLabel("one\ntwo\n\nfour", fonts::kLatin, 20);
     ASSERT_EQ(label->getLineCount(), 4);

@@ -13,6 +13,7 @@
 #include "menus/MainGetTheme.h"
 #include "menus/MainTheme.h"
 #include "support/MenuFixture.h"
+#include "support/TestDirs.h"
 
 class ThemeFixture : public MenuFixture {
   protected:
@@ -72,9 +73,5 @@ class ThemeFixture : public MenuFixture {
         auto* tile = dynamic_cast<engine::Sprite*>(driver.findByName("rouletteTile"));
         return tile && tile->getTexture() == textureOf(image);
     }
-    static std::string screenshotDir() {
-        std::string folder = std::string(std::getenv("KAVO_SOURCE_DIR")) + "/out/screenshots/";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::string screenshotDir() { return pictureDir(); }
 };

@@ -1,5 +1,5 @@
 // Pictures of the gallery and the roulette for people to look at (run with --gtest_also_run_disabled_tests):
-// out/screenshots/theme_<what>_<lang>.png in the source tree.
+// pictures/theme_<what>_<lang>.png in the build tree.
 
 #include "ThemeFixture.h"
 #include "engine/Button.h"
