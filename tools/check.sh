@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Kavo and runs every test: the normal build, then the sanitizer build, then the reminder tests under
-# ThreadSanitizer (only that target, to keep the run short).
+# Builds Kavo and runs every test: the normal build (its tests include the kill test of the real game, 200
+# kills), then the sanitizer build, then the reminder tests under ThreadSanitizer (only that target, to keep
+# the run short), then each libFuzzer target for a short, bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -17,3 +18,5 @@ deb=$(KAVO_BUILD_DIR=$root/build bash "$root/tools/package.sh")
 bash "$root/tests/package/check_package.sh" "$deb"
 # The browser build and its chromium test.
 bash "$root/tools/web/test.sh"
+# Each parser of outside data under libFuzzer for 20 s (about 3 minutes with the clang build's link steps).
+KAVO_FUZZ_BUILD_DIR=$root/build-fuzz bash "$root/tools/fuzz.sh" all 20

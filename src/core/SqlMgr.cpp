@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <cstdio>
 
 #include "core/SaveData.h"
@@ -67,6 +68,8 @@ constexpr const char* kTrimScoresByGame[] = {
     KAVO_TRIM_GAME("columu_game_04"),
     KAVO_TRIM_GAME("columu_game_05"),
     KAVO_TRIM_GAME("columu_game_06")};
+
+constexpr const char* kCountScoresByGame = "select count(*) from tab_score where columu_game_id = ?";
 
 constexpr const char* kInsertVantu =
     "insert into tab_vantu(columu_vantu_id, columu_vantu_stage, columu_vantu_star, columu_update) "
@@ -284,6 +287,41 @@ std::vector<SqlMgr::Score> SqlMgr::selectDataByGameId(int gameId) {
     Statement statement = prepare(kSelectScoresByGame[known ? gameId : 0]);
     if (!statement) return {};
     bindAll(statement.get(), gameId);
+    return readScores(std::move(statement));
+}
+
+void SqlMgr::trimScoresInBackground(int gameId, int keep) {
+    if (gameId < 1 || gameId > savekey::kGameCount) return;
+    // A connection of its own: SQLite serialises it with the main thread's through the file's locks, and a
+    // process that ends first leaves the trim undone (rolled back), to be done again by a later run.
+    std::thread([path = databasePath(), gameId, keep] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            sqlite3_exec(db, "pragma synchronous = full", nullptr, nullptr, nullptr);
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, kTrimScoresByGame[gameId], -1, &statement, nullptr) == SQLITE_OK) {
+                bindAll(statement, gameId, keep);
+                sqlite3_step(statement);
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    }).detach();
+}
+
+int SqlMgr::countScores(int gameId) {
+    Statement statement = prepare(kCountScoresByGame);
+    if (!statement) return 0;
+    bindAll(statement.get(), gameId);
+    return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : 0;
+}
+
+std::vector<SqlMgr::Score> SqlMgr::selectDataByGameId(int gameId, int limit) {
+    bool known = gameId >= 0 && gameId <= savekey::kGameCount;
+    Statement statement = prepare((std::string(kSelectScoresByGame[known ? gameId : 0]) + " limit ?2").c_str());
+    if (!statement) return {};
+    bindAll(statement.get(), gameId, limit);
     return readScores(std::move(statement));
 }
 

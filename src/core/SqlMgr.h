@@ -58,8 +58,15 @@ class SqlMgr {
     /// The runs of one scene tag: tag 0 newest first, tags 1..6 fastest first in that game's column (equal
     /// times in ascending id).
     std::vector<Score> selectDataByGameId(int gameId);
+    /// The first `limit` runs of selectDataByGameId(gameId), in its order.
+    std::vector<Score> selectDataByGameId(int gameId, int limit);
+    /// Number of runs of one scene tag.
+    int countScores(int gameId);
     /// Keeps only the first `keep` runs of game 1..6 in the order of selectDataByGameId(); one statement.
     bool trimScores(int gameId, int keep);
+    /// The same trim on a connection and thread of its own, for a history so long that deleting it would
+    /// hold up a frame; returns at once. Any thread.
+    static void trimScoresInBackground(int gameId, int keep);
 
     /// Creates "tab_vantu"; false when it exists already or nothing is open.
     bool createVantuTable();

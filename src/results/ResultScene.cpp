@@ -124,13 +124,21 @@ ResultScene::Histories ResultScene::recordRun() {
     SqlMgr* db = SqlMgr::getInstance();
     db->openSql();
     // The star counter still shows the old balance; it reaches the new one as the stars fly in.
-    if (!fromResult_)
-        clearCount_ = RunRecorder::record(*db, sceneTag_, evaluation_, UtilitiesFunc::getNowSecond(),
-                                          clearCount_, allStars_);
+    RunRecorder::Recorded recorded;
+    if (!fromResult_) {
+        recorded = RunRecorder::record(*db, sceneTag_, evaluation_, UtilitiesFunc::getNowSecond(), clearCount_,
+                                       allStars_);
+        clearCount_ = recorded.clearCount;
+    }
     chartDuration_ = kTimeUnit * static_cast<float>(evaluation_.stars() + 2);
     Histories histories;
-    for (int id = 0; id <= kGames; ++id) histories[id] = db->selectDataByGameId(id);
+    // A game whose long trim is still to come shows the rows that trim keeps.
+    for (int id = 0; id <= kGames; ++id)
+        histories[id] = recorded.longTrimDue && id == sceneTag_
+                            ? db->selectDataByGameId(id, RunRecorder::kHistoryRows)
+                            : db->selectDataByGameId(id);
     db->closeSql();
+    if (recorded.longTrimDue) RunRecorder::trimLongHistory(sceneTag_);
     return histories;
 }
 
