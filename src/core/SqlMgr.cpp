@@ -294,7 +294,7 @@ void SqlMgr::trimScoresInBackground(int gameId, int keep) {
     if (gameId < 1 || gameId > savekey::kGameCount) return;
     // A connection of its own: SQLite serialises it with the main thread's through the file's locks, and a
     // process that ends first leaves the trim undone (rolled back), to be done again by a later run.
-    std::thread([path = databasePath(), gameId, keep] {
+    auto trim = [path = databasePath(), gameId, keep] {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -307,7 +307,12 @@ void SqlMgr::trimScoresInBackground(int gameId, int keep) {
             sqlite3_finalize(statement);
         }
         sqlite3_close(db);
-    }).detach();
+    };
+#ifdef __EMSCRIPTEN__
+    trim();  // the browser build runs on one thread
+#else
+    std::thread(trim).detach();
+#endif
 }
 
 int SqlMgr::countScores(int gameId) {

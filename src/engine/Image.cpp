@@ -159,10 +159,16 @@ std::unique_ptr<Image> Image::fromBytes(const void* data, std::size_t size, cons
 
 void Image::decodeInBackground(std::string bytes, const ImageLimits& limits,
                                std::function<void(std::unique_ptr<Image>)> done) {
-    std::thread([bytes = std::move(bytes), limits, done = std::move(done)]() mutable {
+    auto decode = [bytes = std::move(bytes), limits, done = std::move(done)]() mutable {
         auto decoded = std::make_shared<std::unique_ptr<Image>>(fromBytes(bytes.data(), bytes.size(), limits));
         MainThread::post([decoded, done = std::move(done)] { done(std::move(*decoded)); });
-    }).detach();
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build runs on one thread: the decoding comes between frames instead.
+    MainThread::post(std::move(decode));
+#else
+    std::thread(std::move(decode)).detach();
+#endif
 }
 
 std::unique_ptr<Image> Image::fromPixels(int width, int height, const void* rgba, int pitch) {

@@ -1,7 +1,8 @@
 // The real game killed (SIGKILL) at random moments of first starts, first starts with an import and
 // play-throughs, then started again: after every kill the settings and score.db open, everything the killed
 // process had acknowledged is there, and the next start and run work.
-// KAVO_KILLS sets the number of kills (default 200); KAVO_KILL_SEED the random seed.
+// KAVO_KILLS sets the number of kills (default 200, 60 in a sanitizer build, where each start is slower);
+// KAVO_KILL_SEED the random seed.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -213,7 +214,12 @@ class KillWorker {
 TEST(KillTest, NothingAcknowledgedIsLostAndTheNextStartWorks) {
     const char* kills = std::getenv("KAVO_KILLS");
     const char* seedText = std::getenv("KAVO_KILL_SEED");
-    const int total = kills ? std::atoi(kills) : 200;
+#ifdef KAVO_SANITIZED
+    constexpr int kDefaultKills = 60;
+#else
+    constexpr int kDefaultKills = 200;
+#endif
+    const int total = kills ? std::atoi(kills) : kDefaultKills;
     const unsigned seed = seedText ? static_cast<unsigned>(std::atol(seedText)) : std::random_device{}();
     const std::string root = freshTestDir("kill");
     constexpr int kWorkers = 4;
