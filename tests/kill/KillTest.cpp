@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../support/TestDirs.h"
+#include "support/TestDirs.h"
 #include "GameProcess.h"
 #include "core/SaveKeys.h"
 #include "engine/SettingsStore.h"

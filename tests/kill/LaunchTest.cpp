@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/TestDirs.h"
+#include "support/TestDirs.h"
 #include "GameProcess.h"
 
 namespace {
