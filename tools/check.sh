@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Kavo and runs every test: the normal build (with the picture tests), a Release build, Kavo as a
-# subproject of another, then the sanitizer build, then the reminder tests under ThreadSanitizer (only that
-# target, to keep the run short).
+# Builds Kavo and runs every test: the normal build (with the picture tests and the kill test of the real game,
+# 200 kills), a Release build, Kavo as a subproject of another, the sanitizer build, the reminder tests under
+# ThreadSanitizer (only that target, to keep the run short), each libFuzzer target for a short, bounded time,
+# the Debian package, and the browser build with its chromium test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -34,3 +35,5 @@ deb=$(KAVO_BUILD_DIR=$root/build bash "$root/tools/package.sh")
 bash "$root/tests/package/check_package.sh" "$deb"
 # The browser build and its chromium test.
 bash "$root/tools/web/test.sh"
+# Each parser of outside data under libFuzzer for 20 s (about 3 minutes with the clang build's link steps).
+KAVO_FUZZ_BUILD_DIR=$root/build-fuzz bash "$root/tools/fuzz.sh" all 20

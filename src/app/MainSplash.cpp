@@ -161,5 +161,5 @@ void MainSplash::setRateAppVersion(const std::string& versionName) {
 }
 
 void MainSplash::setVersionSaveDatas(const std::string& saveDatas) {
-    SqlMgr::getInstance()->importVersionSaveDatas(saveDatas);
+    if (SqlMgr::getInstance()->importVersionSaveDatas(saveDatas)) SaveData::saveBool(savekey::kImportPending, false);
 }

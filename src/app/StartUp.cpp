@@ -17,13 +17,14 @@
 
 void StartUp::prepareStoredData() {
     if (!SaveData::isFirstLaunchDone()) {
-        SaveData::initFirstLaunch();
+        // Opening the database creates the score table.
         auto* db = SqlMgr::getInstance();
         db->openSql();
-        db->createTable();
-        NativeController::loadKavoDatas();
         db->closeSql();
+        SaveData::initFirstLaunch();
     }
+    // Until an import has committed, every start asks again: a start killed during it must not lose it.
+    if (SaveData::loadBool(savekey::kImportPending)) NativeController::loadKavoDatas();
     if (!SaveData::loadBool(savekey::kAppVantuDb)) {
         // The flag is set only once the database could be opened, so that a start without one tries again.
         auto* db = SqlMgr::getInstance();

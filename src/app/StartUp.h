@@ -7,8 +7,9 @@
 /// Static start-up steps. Main thread only.
 class StartUp {
   public:
-    /// Writes the first-launch values, creates the score table and asks the host for earlier data (first
-    /// start only), creates the hub table once, draws the featured hub puzzle and re-plans the reminders.
+    /// Creates the score table and writes the first-launch values (first start only), asks the host for
+    /// earlier data until it has been imported, creates the hub table once, draws the featured hub puzzle and
+    /// re-plans the reminders.
     static void prepareStoredData();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();

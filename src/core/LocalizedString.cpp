@@ -7,26 +7,13 @@
 #include "core/TextFields.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/FileUtils.h"
+#include "engine/Utf8.h"
 
 namespace {
 
 std::map<std::string, std::string>& table() {
     static std::map<std::string, std::string> texts;
     return texts;
-}
-
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (extra == 4 || (extra == 1 && c < 0xC2) || i + extra >= s.size() + (extra == 0 ? 1 : 0))
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 void parseInto(const std::string& text, std::map<std::string, std::string>& out) {
@@ -49,7 +36,7 @@ bool loadTable() {
     loadedFolder() = localizedFolderForDevice();
     files.addSearchPath(loadedFolder());
     auto text = files.readWholeFile("Localizable.strings");
-    if (!text || text->empty() || !isValidUtf8(*text)) return false;
+    if (!text || text->empty() || !engine::Utf8::isValid(*text)) return false;
     parseInto(*text, table());
     return true;
 }
@@ -102,6 +89,24 @@ std::vector<std::string> split(const std::string& text, char delimiter) {
 
 namespace localized {
 
+namespace {
+
+// Widths and precisions above this are refused: printf would allocate for them (a precision of 622460724
+// costs gigabytes), and no text of the game needs more than a few columns.
+constexpr int kMaxFormatWidth = 64;
+
+// Skips the digits at `i`; false when they give a number above kMaxFormatWidth.
+bool skipBoundedNumber(std::string_view format, size_t& i) {
+    int value = 0;
+    for (; i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])); ++i) {
+        value = value * 10 + (format[i] - '0');
+        if (value > kMaxFormatWidth) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool formatConversionsMatch(std::string_view format, std::string_view expected) {
     size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -109,11 +114,8 @@ bool formatConversionsMatch(std::string_view format, std::string_view expected) 
         if (++i >= format.size()) return false;
         if (format[i] == '%') continue;
         while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
-        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        }
+        if (!skipBoundedNumber(format, i)) return false;
+        if (i < format.size() && format[i] == '.' && !skipBoundedNumber(format, ++i)) return false;
         bool isLong = false;
         if (i < format.size() && format[i] == 'l') {
             isLong = true;

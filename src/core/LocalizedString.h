@@ -30,7 +30,8 @@ void resetLocalizedStringTable();
 namespace localized {
 
 /// True when the printf conversions of `format` are exactly `expected`, one letter each: 'i' int, 'l' long,
-/// 'f' double, 's' string. Formats with '*', '%n' or positional arguments never match.
+/// 'f' double, 's' string. Formats with '*', '%n', positional arguments or a width or precision above 64 never
+/// match.
 bool formatConversionsMatch(std::string_view format, std::string_view expected);
 
 template <class T>

@@ -52,7 +52,7 @@ std::string SaveData::initialThemeData() {
 }
 
 void SaveData::initFirstLaunch() {
-    saveBool(savekey::kAppLaunched, true);
+    saveBool(savekey::kImportPending, true);
     saveBool(savekey::kPlayBgm, true);
     saveBool(savekey::kPlaySe, true);
     saveBool(savekey::kPlayVib, true);
@@ -63,4 +63,6 @@ void SaveData::initFirstLaunch() {
     saveInt(savekey::kAllStars, 0);
     saveString(savekey::kRateVersion, "0");
     saveInt(savekey::kGameClearCount, 0);
+    // Last: a start cut short before this point starts again from the beginning.
+    saveBool(savekey::kAppLaunched, true);
 }

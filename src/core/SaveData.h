@@ -19,7 +19,8 @@ class SaveData {
 
     /// True once the first-launch values have been written.
     static bool isFirstLaunchDone();
-    /// Writes the first-launch values of every option, the theme string and the counters.
+    /// Writes the first-launch values of every option, the theme string and the counters, marks the earlier
+    /// installation's data as still to be imported, and sets the launched flag last.
     static void initFirstLaunch();
     /// The theme string of a fresh install: the time-of-day theme in use, the twelve others locked.
     static std::string initialThemeData();

@@ -31,6 +31,9 @@ inline constexpr const char* kVantuGapstep = "UDKEY_VANTU_GAPSTEP";
 inline constexpr const char* kVantuTilecrash = "UDKEY_VANTU_TILECRASH";
 inline constexpr const char* kVantuMindward = "UDKEY_VANTU_MINDWARD";
 inline constexpr const char* kVantuButtonCloseHint = "UDKEY_VANTU_BUTTON_CLOSE_HINT";
+/// True from the first start until the earlier installation's data has been stored (or there was none), so
+/// that an import cut short is asked for again.
+inline constexpr const char* kImportPending = "UDKEY_IMPORT_PENDING";
 
 /// Number of background theme slots in the theme string: the time-of-day theme and twelve others.
 inline constexpr int kThemeSlots = 13;

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <system_error>
+#include <thread>
+#include <cstdio>
 
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
 #include "core/TextFields.h"
+#include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -19,11 +20,24 @@ namespace {
 constexpr const char* kFileName = "score.db";
 
 // Statement texts: only fixed names and "?" placeholders, never a value.
-constexpr const char* kCreateScore =
-    "create table tab_score(columu_score_id integer primary key autoincrement, columu_player text, "
-    "columu_game_id integer, columu_game_01 real, columu_game_02 real, columu_game_03 real, columu_game_04 "
-    "real, "
-    "columu_game_05 real, columu_game_06 real, columu_update text)";
+#define KAVO_SCORE_COLUMNS                                                                                  \
+    "tab_score(columu_score_id integer primary key autoincrement, columu_player text, columu_game_id "     \
+    "integer, columu_game_01 real, columu_game_02 real, columu_game_03 real, columu_game_04 real, "        \
+    "columu_game_05 real, columu_game_06 real, columu_update text)"
+#define KAVO_VANTU_COLUMNS                                                                                  \
+    "tab_vantu(columu_vantu_id integer primary key autoincrement, columu_vantu_stage integer, "            \
+    "columu_vantu_star integer, columu_update text)"
+// The result screen reads every list by game id; without this index each read scans the whole table.
+#define KAVO_SCORE_INDEX "create index if not exists index_tab_score_game_id on tab_score(columu_game_id)"
+
+constexpr const char* kCreateScore = "create table " KAVO_SCORE_COLUMNS;
+constexpr const char* kCreateVantu = "create table " KAVO_VANTU_COLUMNS;
+constexpr const char* kCreateScoreIndex = KAVO_SCORE_INDEX;
+// Run at every open: a file deleted, emptied or made by a start that was cut short still gets both tables,
+// so that no run is ever recorded into nothing.
+constexpr const char* kEnsureSchema = "create table if not exists " KAVO_SCORE_COLUMNS "; " KAVO_SCORE_INDEX
+                                      "; create table if not exists " KAVO_VANTU_COLUMNS;
+
 constexpr const char* kInsertScore =
     "insert into tab_score(columu_score_id, columu_player, columu_game_id, columu_game_01, columu_game_02, "
     "columu_game_03, columu_game_04, columu_game_05, columu_game_06, columu_update) "
@@ -31,29 +45,46 @@ constexpr const char* kInsertScore =
 constexpr const char* kDeleteScore = "delete from tab_score where columu_score_id = ?";
 constexpr const char* kSelectAllScores = "select * from tab_score";
 constexpr const char* kSelectLastScore = "select * from tab_score order by columu_score_id desc limit 1";
-// Ordering by game id: 0 newest run first, 1..6 fastest time of that game first.
+// Ordering by game id: 0 newest run first, 1..6 fastest time of that game first; equal times in the order
+// the rows were stored.
+#define KAVO_GAME_ORDER(column) " order by " column " asc, columu_score_id asc"
 constexpr const char* kSelectScoresByGame[] = {
     "select * from tab_score where columu_game_id = ? order by columu_score_id desc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_01 asc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_02 asc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_03 asc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_04 asc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_05 asc",
-    "select * from tab_score where columu_game_id = ? order by columu_game_06 asc"};
-// The result screen reads every list by game id; without this index each read scans the whole table.
-constexpr const char* kScoreIndexName = "index_tab_score_game_id";
-constexpr const char* kCreateScoreIndex =
-    "create index if not exists index_tab_score_game_id on tab_score(columu_game_id)";
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_01"),
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_02"),
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_03"),
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_04"),
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_05"),
+    "select * from tab_score where columu_game_id = ?" KAVO_GAME_ORDER("columu_game_06")};
+// Keeps the first rows of the game's list in exactly the list's order, in one statement.
+#define KAVO_TRIM_GAME(column)                                                                             \
+    "delete from tab_score where columu_game_id = ?1 and columu_score_id not in (select columu_score_id " \
+    "from tab_score where columu_game_id = ?1" KAVO_GAME_ORDER(column) " limit ?2)"
+constexpr const char* kTrimScoresByGame[] = {
+    nullptr,
+    KAVO_TRIM_GAME("columu_game_01"),
+    KAVO_TRIM_GAME("columu_game_02"),
+    KAVO_TRIM_GAME("columu_game_03"),
+    KAVO_TRIM_GAME("columu_game_04"),
+    KAVO_TRIM_GAME("columu_game_05"),
+    KAVO_TRIM_GAME("columu_game_06")};
 
-constexpr const char* kCreateVantu =
-    "create table tab_vantu(columu_vantu_id integer primary key autoincrement, columu_vantu_stage integer, "
-    "columu_vantu_star integer, columu_update text)";
+constexpr const char* kCountScoresByGame = "select count(*) from tab_score where columu_game_id = ?";
+
 constexpr const char* kInsertVantu =
     "insert into tab_vantu(columu_vantu_id, columu_vantu_stage, columu_vantu_star, columu_update) "
     "values(?, ?, ?, ?)";
 constexpr const char* kDeleteVantu = "delete from tab_vantu where columu_vantu_id = ?";
+// Newest first by the id, the epoch second of the play: the local-time text would put a play made after a
+// move to an earlier time zone behind older ones.
 constexpr const char* kSelectVantuByStage =
-    "select * from tab_vantu where columu_vantu_stage = ? order by columu_update desc";
+    "select * from tab_vantu where columu_vantu_stage = ? order by columu_vantu_id desc";
+constexpr const char* kTrimVantuStage =
+    "delete from tab_vantu where columu_vantu_stage = ?1 and columu_vantu_id not in (select "
+    "columu_vantu_id from tab_vantu where columu_vantu_stage = ?1 order by columu_vantu_id desc limit ?2)";
+
+// Another copy of the game (or a tool) may hold the file for a moment: wait instead of failing.
+constexpr int kBusyTimeoutMs = 5000;
 
 constexpr int kImportFields = 10;
 
@@ -107,14 +138,6 @@ bool isDamageCode(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// A name beside the damaged file that no earlier damaged copy uses.
-std::string asideName(const std::string& path) {
-    std::string base = path + ".damaged-" + std::to_string(textfields::nowSeconds());
-    std::string name = base;
-    for (int n = 2; std::filesystem::exists(name); ++n) name = base + "-" + std::to_string(n);
-    return name;
-}
-
 }  // namespace
 
 SqlMgr* SqlMgr::getInstance() {
@@ -139,7 +162,6 @@ bool SqlMgr::openSql() {
     switch (openFile(path, fullCheck)) {
         case FileState::healthy:
             checkedPath_ = path;
-            addMissingIndex();
             return true;
         case FileState::damaged:
             return replaceDamagedFile(path);
@@ -164,10 +186,12 @@ SqlMgr::FileState SqlMgr::openFile(const std::string& path, bool fullCheck) {
         db_ = nullptr;
         return isDamageCode(code) ? FileState::damaged : FileState::unusable;
     }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // The default rollback journal with full syncs: a write that returned is on disk even if the process
     // dies.
     sqlite3_exec(db_, "pragma synchronous = full", nullptr, nullptr, nullptr);
     FileState state = checkFile(fullCheck);
+    if (state == FileState::healthy) state = ensureSchema();
     if (state != FileState::healthy) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -186,28 +210,21 @@ SqlMgr::FileState SqlMgr::checkFile(bool fullCheck) {
     return FileState::healthy;
 }
 
-void SqlMgr::addMissingIndex() {
-    Statement statement = prepare("select count(*) from sqlite_master where type = 'index' and name = ?");
-    if (!statement) return;
-    bindAll(statement.get(), std::string(kScoreIndexName));
-    // Without the score table this fails harmlessly.
-    if (sqlite3_step(statement.get()) == SQLITE_ROW && sqlite3_column_int(statement.get(), 0) == 0)
-        sqlite3_exec(db_, kCreateScoreIndex, nullptr, nullptr, nullptr);
+SqlMgr::FileState SqlMgr::ensureSchema() {
+    int code = sqlite3_exec(db_, kEnsureSchema, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return FileState::healthy;
+    // A file that cannot be written (read-only, full disk) still reads.
+    if (isDamageCode(code)) return FileState::damaged;
+    return FileState::healthy;
 }
 
 bool SqlMgr::replaceDamagedFile(const std::string& path) {
     // The damaged file is kept for inspection. Its journal or log needs no care: SQLite has already played
     // it back or deleted it while reading the file, so nothing of it can reach the new file.
-    std::error_code error;
-    std::filesystem::rename(path, asideName(path), error);
-    if (error) return false;
+    if (!engine::DurableFile::moveDamagedAside(path)) return false;
+    // The new file gets both tables from the open itself.
     if (openFile(path, true) != FileState::healthy) return false;
     checkedPath_ = path;
-    // Both tables come back: the score table is made only on the first launch and the hub table only while
-    // its one-time flag is unset, so nothing else would make them again. If the flag is still unset the
-    // start-up's own create fails quietly on the existing table, which is harmless.
-    createTable();
-    createVantuTable();
     return true;
 }
 
@@ -273,6 +290,54 @@ std::vector<SqlMgr::Score> SqlMgr::selectDataByGameId(int gameId) {
     return readScores(std::move(statement));
 }
 
+void SqlMgr::trimScoresInBackground(int gameId, int keep) {
+    if (gameId < 1 || gameId > savekey::kGameCount) return;
+    // A connection of its own: SQLite serialises it with the main thread's through the file's locks, and a
+    // process that ends first leaves the trim undone (rolled back), to be done again by a later run.
+    auto trim = [path = databasePath(), gameId, keep] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            sqlite3_exec(db, "pragma synchronous = full", nullptr, nullptr, nullptr);
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, kTrimScoresByGame[gameId], -1, &statement, nullptr) == SQLITE_OK) {
+                bindAll(statement, gameId, keep);
+                sqlite3_step(statement);
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    };
+#ifdef __EMSCRIPTEN__
+    trim();  // the browser build runs on one thread
+#else
+    std::thread(trim).detach();
+#endif
+}
+
+int SqlMgr::countScores(int gameId) {
+    Statement statement = prepare(kCountScoresByGame);
+    if (!statement) return 0;
+    bindAll(statement.get(), gameId);
+    return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : 0;
+}
+
+std::vector<SqlMgr::Score> SqlMgr::selectDataByGameId(int gameId, int limit) {
+    bool known = gameId >= 0 && gameId <= savekey::kGameCount;
+    Statement statement = prepare((std::string(kSelectScoresByGame[known ? gameId : 0]) + " limit ?2").c_str());
+    if (!statement) return {};
+    bindAll(statement.get(), gameId, limit);
+    return readScores(std::move(statement));
+}
+
+bool SqlMgr::trimScores(int gameId, int keep) {
+    if (gameId < 1 || gameId > savekey::kGameCount) return false;
+    Statement statement = prepare(kTrimScoresByGame[gameId]);
+    if (!statement) return false;
+    bindAll(statement.get(), gameId, keep);
+    return runToEnd(std::move(statement));
+}
+
 std::vector<SqlMgr::Score> SqlMgr::readScores(Statement statement) {
     std::vector<Score> rows;
     if (!statement) return rows;
@@ -307,6 +372,13 @@ bool SqlMgr::deleteVantuData(int id) {
     return runToEnd(std::move(statement));
 }
 
+bool SqlMgr::trimVantuStage(int stage, int keep) {
+    Statement statement = prepare(kTrimVantuStage);
+    if (!statement) return false;
+    bindAll(statement.get(), stage, keep);
+    return runToEnd(std::move(statement));
+}
+
 std::vector<SqlMgr::Vantu> SqlMgr::selectDataByVantuStage(int stage) {
     Statement statement = prepare(kSelectVantuByStage);
     if (!statement) return {};
@@ -324,37 +396,52 @@ std::vector<SqlMgr::Vantu> SqlMgr::selectDataByVantuStage(int stage) {
     return rows;
 }
 
-void SqlMgr::importVersionSaveDatas(const std::string& text) {
+bool SqlMgr::importVersionSaveDatas(const std::string& text) {
     std::vector<std::string> records = textfields::splitKeepingEmpty(text, ';');
-    if (records.empty()) return;
+    if (records.empty()) return true;
     bool wasOpen = db_ != nullptr;
-    if (!openSql()) return;
-    // One transaction: one sync for the whole import instead of one per row. A refused row (a taken id)
-    // undoes only its own statement, so the others still go in.
-    sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
-    for (size_t i = 0; i < records.size(); ++i) importRecord(records[i], i == 0);
-    if (sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+    std::optional<ImportedRun> first;
+    bool committed = openSql() && importInOneTransaction(records, first);
     if (!wasOpen) closeSql();
+    if (!committed) {
+        std::fprintf(stderr, "kavo: the earlier installation's runs could not be stored; the next start tries again\n");
+        return false;
+    }
+    if (first)
+        for (int g = 0; g < savekey::kGameCount; ++g)
+            SaveData::saveFloat(savekey::gameScore(g + 1), first->times[g]);
+    return true;
 }
 
-void SqlMgr::importRecord(const std::string& record, bool isFirst) {
+bool SqlMgr::importInOneTransaction(const std::vector<std::string>& records, std::optional<ImportedRun>& first) {
+    // Either every row is in or none is, so an import cut short is applied again whole on the next start (the
+    // ids are keys, so a row already in is refused instead of doubled). A refused row undoes only its own
+    // statement, so the others still go in.
+    if (sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::optional<ImportedRun> run = importRecord(records[i]);
+        if (i == 0) first = run;
+    }
+    if (sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::optional<SqlMgr::ImportedRun> SqlMgr::importRecord(const std::string& record) {
     std::vector<std::string> fields = textfields::splitKeepingEmpty(record, ',');
     // The earlier installation sends ten fields; anything shorter is not one of its records.
-    if (fields.size() < kImportFields) return;
+    if (fields.size() < kImportFields) return std::nullopt;
     int64_t id =
         int64_t{textfields::parseInt(fields[0], nullptr, 10)} + textfields::parseInt(fields[2], nullptr, 10);
     // An id beyond 32 bits or a time that is no number (strtof reads "nan" and "inf") cannot come from a real
     // run and would give a wrong rating, so such a record is skipped.
-    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return;
-    float times[savekey::kGameCount];
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return std::nullopt;
+    ImportedRun run;
     for (int g = 0; g < savekey::kGameCount; ++g) {
-        times[g] = textfields::parseFloat(fields[3 + g]);
-        if (!std::isfinite(times[g])) return;
+        run.times[g] = textfields::parseFloat(fields[3 + g]);
+        if (!std::isfinite(run.times[g])) return std::nullopt;
     }
-    insertData(static_cast<int>(id), fields[1], textfields::parseInt(fields[2], nullptr, 10), times[0],
-               times[1], times[2], times[3], times[4], times[5], fields[9]);
-    if (isFirst)
-        for (int g = 0; g < savekey::kGameCount; ++g)
-            SaveData::saveFloat(savekey::gameScore(g + 1), times[g]);
+    insertData(static_cast<int>(id), fields[1], textfields::parseInt(fields[2], nullptr, 10), run.times[0],
+               run.times[1], run.times[2], run.times[3], run.times[4], run.times[5], fields[9]);
+    return run;
 }

@@ -37,8 +37,9 @@ class SqlMgr {
     /// The singleton, created on first use; it lives for the whole process.
     static SqlMgr* getInstance();
 
-    /// Opens "score.db" in the writable directory, creating it when missing. A damaged file is renamed aside
-    /// ("score.db.damaged-<epochseconds>") and replaced by a new database holding both tables, empty.
+    /// Opens "score.db" in the writable directory, creating it when missing, and makes sure both tables exist.
+    /// A damaged file is renamed aside ("score.db.damaged-<epochseconds>") and replaced by a new, empty one.
+    /// Statements wait up to a few seconds while another process holds the file.
     bool openSql();
     /// Closes the handle opened by openSql(); true also when nothing was open.
     bool closeSql();
@@ -54,8 +55,18 @@ class SqlMgr {
     std::vector<Score> selectAllData();
     /// The run with the highest id (the newest), read alone; nothing when the table is empty or unreadable.
     std::optional<Score> selectLastData();
-    /// The runs of one scene tag: tag 0 newest first, tags 1..6 fastest first in that game's column.
+    /// The runs of one scene tag: tag 0 newest first, tags 1..6 fastest first in that game's column (equal
+    /// times in ascending id).
     std::vector<Score> selectDataByGameId(int gameId);
+    /// The first `limit` runs of selectDataByGameId(gameId), in its order.
+    std::vector<Score> selectDataByGameId(int gameId, int limit);
+    /// Number of runs of one scene tag.
+    int countScores(int gameId);
+    /// Keeps only the first `keep` runs of game 1..6 in the order of selectDataByGameId(); one statement.
+    bool trimScores(int gameId, int keep);
+    /// The same trim on a connection and thread of its own, for a history so long that deleting it would
+    /// hold up a frame; returns at once. Any thread.
+    static void trimScoresInBackground(int gameId, int keep);
 
     /// Creates "tab_vantu"; false when it exists already or nothing is open.
     bool createVantuTable();
@@ -63,12 +74,16 @@ class SqlMgr {
     bool insertVantuData(int id, int stage, int star, const std::string& update);
     /// Deletes the hub play with this id.
     bool deleteVantuData(int id);
-    /// The plays of one hub stage, newest update first.
+    /// The plays of one hub stage, newest first (by id, the epoch second of the play).
     std::vector<Vantu> selectDataByVantuStage(int stage);
+    /// Keeps only the `keep` newest plays (by id) of one hub stage; one statement.
+    bool trimVantuStage(int stage, int keep);
 
     /// Imports the runs of an earlier installation: records split at ';', ten fields split at ','. Opens and
-    /// closes the database itself; the first record's six times also go to the settings store.
-    void importVersionSaveDatas(const std::string& text);
+    /// closes the database itself; all rows go in in one transaction, and once it has committed the first
+    /// record's six times go to the settings store. True when the import is done (committed, or nothing to
+    /// import); false when it must be applied again.
+    bool importVersionSaveDatas(const std::string& text);
 
     /// Full path of the database file in the current writable directory.
     static std::string databasePath();
@@ -85,13 +100,17 @@ class SqlMgr {
 
     FileState openFile(const std::string& path, bool fullCheck);
     FileState checkFile(bool fullCheck);
-    void addMissingIndex();
+    FileState ensureSchema();
     bool replaceDamagedFile(const std::string& path);
     Statement prepare(const char* sql);
     bool runToEnd(Statement statement);
     void noteFailure(int code);
     std::vector<Score> readScores(Statement statement);
-    void importRecord(const std::string& record, bool isFirst);
+    struct ImportedRun {
+        float times[6] = {};
+    };
+    bool importInOneTransaction(const std::vector<std::string>& records, std::optional<ImportedRun>& first);
+    std::optional<ImportedRun> importRecord(const std::string& record);
 
     sqlite3* db_ = nullptr;
     std::string checkedPath_;  // the file whose full check passed in this process

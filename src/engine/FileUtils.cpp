@@ -1,6 +1,8 @@
 #include "engine/FileUtils.h"
 
 #include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,8 +107,24 @@ std::string FileUtils::defaultWritablePath() {
     if (const char* dir = std::getenv("KAVO_DATA_DIR"); dir && *dir) return dir;
     // A relative XDG_DATA_HOME is invalid and ignored, else the data would move with the working directory.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/kavo";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/kavo";
+    return homeDirectory() + "/.local/share/kavo";
+}
+
+std::string FileUtils::homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    // Without HOME (a service, `env -i`) the account's own home, never the working directory.
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && *account->pw_dir == '/')
+        return account->pw_dir;
+    return ".";
+}
+
+std::string FileUtils::writableDirectoryProblem() {
+    std::string dir = writablePath();
+    dir.pop_back();  // "file/" names nothing when "file" is a file
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return {};
+    if (fs::exists(dir, ec)) return "the data directory " + dir + " is not a directory";
+    return "the data directory " + dir + " cannot be created";
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ class FileUtils {
     void setWritablePath(const std::string& dir);
     /// The writable directory with a trailing slash; created on first use.
     std::string writablePath();
+    /// Why the writable directory cannot hold the game's files (it is a file, it cannot be created), for a
+    /// person to read; empty when it is a usable directory.
+    std::string writableDirectoryProblem();
     /// $KAVO_ASSET_DIR, else resourceRootFor() the executable's folder.
     static std::string defaultResourceRoot();
     /// The resources of an executable in `binaryDir` (with a trailing slash): its "assets" folder in a build
@@ -47,6 +50,8 @@ class FileUtils {
     static std::string resourceRootFor(const std::string& binaryDir);
     /// $KAVO_DATA_DIR, else an absolute $XDG_DATA_HOME/kavo, else ~/.local/share/kavo.
     static std::string defaultWritablePath();
+    /// An absolute $HOME, else the home directory of the account in the password database, else ".".
+    static std::string homeDirectory();
 
   private:
     FileUtils() = default;

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
+#include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
+#include "engine/MainThread.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -34,22 +35,25 @@ int readBigEndian16(const std::uint8_t* p) {
     return (p[0] << 8) | p[1];
 }
 
-// The decoder stops after the pixel data, so a file cut inside its closing IEND chunk would pass unnoticed.
-bool hasPngEnd(const std::uint8_t* data, std::size_t size) {
-    static const std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    return std::search(data, data + size, kEnd, kEnd + sizeof kEnd) != data + size;
-}
-
-// The signature, then the IHDR chunk, which the format requires to come first.
+// Walks every chunk from the signature to IEND before anything is decoded: a chunk whose length runs past
+// the data makes the PNG decoder spin for ever, and a file cut inside IEND would pass it unnoticed. IHDR
+// must come first and hold 13 bytes.
 std::optional<EncodedHeader> peekPng(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 24 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
+    constexpr std::size_t kChunkFrame = 12;  // length, type and checksum around the chunk's data
+    if (size < 8 + kChunkFrame + 13 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
     if (readBigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
     std::uint32_t width = readBigEndian32(data + 16);
     std::uint32_t height = readBigEndian32(data + 20);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
-    if (!hasPngEnd(data, size)) return std::nullopt;
-    return EncodedHeader{"PNG", static_cast<int>(width), static_cast<int>(height)};
+    for (std::size_t pos = 8; size - pos >= kChunkFrame;) {
+        std::size_t length = readBigEndian32(data + pos);
+        if (length > size - pos - kChunkFrame) return std::nullopt;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return EncodedHeader{"PNG", static_cast<int>(width), static_cast<int>(height)};
+        pos += length + kChunkFrame;
+    }
+    return std::nullopt;
 }
 
 bool isJpegFrameMarker(int marker) {
@@ -104,42 +108,24 @@ bool withinLimits(int width, int height, const ImageLimits& limits) {
            std::int64_t{width} * height <= limits.maxPixels;
 }
 
-void syncDirectoryOf(const fs::path& path) {
-    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Runs `encode` into a fresh temporary file beside `path`, makes it durable, then renames it over `path`.
+// Encodes through `encode` into a temporary file that DurableFile renames over `path`.
 bool writeAtomically(const std::string& path, const std::function<bool(SDL_RWops*)>& encode) {
-    if (path.empty()) return false;
-    std::string tempPath = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    bool ok = false;
-    if (SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE)) {
-        ok = encode(rw);
-        SDL_RWclose(rw);
-    }
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    syncDirectoryOf(path);
-    return true;
+    return DurableFile::replaceWith(path, [&encode](int fd) {
+        // The stream gets a descriptor of its own: closing it must leave DurableFile's open.
+        int own = ::dup(fd);
+        FILE* file = own < 0 ? nullptr : ::fdopen(own, "wb");
+        if (!file) {
+            if (own >= 0) ::close(own);
+            return false;
+        }
+        bool ok = false;
+        if (SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE)) {
+            ok = encode(rw);
+            SDL_RWclose(rw);
+        }
+        ok = std::fflush(file) == 0 && ok;
+        return std::fclose(file) == 0 && ok;
+    });
 }
 
 }  // namespace
@@ -169,6 +155,20 @@ std::unique_ptr<Image> Image::fromBytes(const void* data, std::size_t size, cons
         return nullptr;
     }
     return adoptConverted(decoded);
+}
+
+void Image::decodeInBackground(std::string bytes, const ImageLimits& limits,
+                               std::function<void(std::unique_ptr<Image>)> done) {
+    auto decode = [bytes = std::move(bytes), limits, done = std::move(done)]() mutable {
+        auto decoded = std::make_shared<std::unique_ptr<Image>>(fromBytes(bytes.data(), bytes.size(), limits));
+        MainThread::post([decoded, done = std::move(done)] { done(std::move(*decoded)); });
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build runs on one thread: the decoding comes between frames instead.
+    MainThread::post(std::move(decode));
+#else
+    std::thread(std::move(decode)).detach();
+#endif
 }
 
 std::unique_ptr<Image> Image::fromPixels(int width, int height, const void* rgba, int pitch) {

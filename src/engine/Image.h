@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ class Image {
     /// Decodes PNG or JPEG bytes (copied as needed, not kept); nullptr on the same failures as fromFile().
     static std::unique_ptr<Image> fromBytes(const void* data, std::size_t size,
                                             const ImageLimits& limits = {});
+    /// Decodes `bytes` as fromBytes() does, on a thread of its own, and hands the image (nullptr on the same
+    /// failures) to `done` on the main thread (through MainThread::post): no frame waits on outside bytes.
+    /// `done` is only moved off the calling thread, never copied or destroyed there.
+    static void decodeInBackground(std::string bytes, const ImageLimits& limits,
+                                   std::function<void(std::unique_ptr<Image>)> done);
     /// Copies `height` rows of `width` RGBA8888 pixels, top row first, rows `pitch` bytes apart;
     /// nullptr when a size is not positive, `pitch` is shorter than a row or `rgba` is null.
     static std::unique_ptr<Image> fromPixels(int width, int height, const void* rgba, int pitch);

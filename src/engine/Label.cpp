@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/FontCache.h"
 #include "engine/Renderer.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 namespace {
@@ -16,58 +17,6 @@ namespace {
 // Three box-blur passes come close to a Gaussian; each pass spreads the shadow by its radius.
 constexpr int kBlurPasses = 3;
 constexpr int kMaxBlurPixels = 128;
-
-std::u32string decodeUtf8(const std::string& text) {
-    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};  // shortest form per length
-    std::u32string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80             ? 1
-                     : (lead & 0xE0) == 0xC0 ? 2
-                     : (lead & 0xF0) == 0xE0 ? 3
-                     : (lead & 0xF8) == 0xF0 ? 4
-                                             : 0;
-        if (length == 0 || i + length > text.size()) {
-            ++i;
-            continue;
-        }
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        int k = 1;
-        for (; k < length && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (k < length) {
-            i += k;  // a cut-off sequence: drop it, resume at the byte that broke it
-            continue;
-        }
-        i += length;
-        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-        out.push_back(cp);
-    }
-    return out;
-}
-
-std::string encodeUtf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t cp : text) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
 
 /// The characters the font can draw: line breaks kept, tabs as spaces, other control characters dropped.
 std::u32string drawableText(TTF_Font* font, const std::u32string& text) {
@@ -122,7 +71,7 @@ bool canBreakBefore(const std::u32string& text, size_t i) {
 size_t fittingCount(TTF_Font* font, std::u32string_view rest, int widthPixels) {
     // A glyph advances by at least a pixel, so no more than widthPixels + 1 characters need measuring.
     size_t window = std::min(rest.size(), static_cast<size_t>(widthPixels) + 1);
-    std::string utf8 = encodeUtf8(rest.substr(0, window));
+    std::string utf8 = Utf8::encode(rest.substr(0, window));
     int extent = 0, count = 0;
     if (TTF_MeasureUTF8(font, utf8.c_str(), widthPixels, &extent, &count) != 0) return 1;
     return std::max<size_t>(static_cast<size_t>(count), 1);
@@ -165,10 +114,10 @@ int textWidth(TTF_Font* font, const std::string& utf8) {
 std::string clipToWidth(TTF_Font* font, const LabelLine& line, int widthPixels) {
     if (line.widthPixels <= widthPixels) return line.text;
     if (widthPixels <= 0) return {};
-    std::u32string chars = decodeUtf8(line.text);
+    std::u32string chars = Utf8::decode(line.text);
     int extent = 0, count = 0;
     if (TTF_MeasureUTF8(font, line.text.c_str(), widthPixels, &extent, &count) != 0) return {};
-    return encodeUtf8(std::u32string_view(chars).substr(0, static_cast<size_t>(count)));
+    return Utf8::encode(std::u32string_view(chars).substr(0, static_cast<size_t>(count)));
 }
 
 /// Writes the coverage of rendered glyphs into `mask` at (x, y), keeping the larger value where lines
@@ -353,11 +302,11 @@ bool Label::layoutLines() {
     if (!font) return cutWord;
     lineSkipPixels_ = TTF_FontLineSkip(font);
     int wrapWidth = dimensions_.width > 0 ? std::max(1, static_cast<int>(dimensions_.width * rasterScale_)) : 0;
-    for (const std::u32string& paragraph : splitParagraphs(drawableText(font, decodeUtf8(text_)))) {
+    for (const std::u32string& paragraph : splitParagraphs(drawableText(font, Utf8::decode(text_)))) {
         auto lines = wrapWidth > 0 ? breakParagraph(font, paragraph, wrapWidth, cutWord)
                                    : std::vector<std::u32string>{paragraph};
         for (const std::u32string& line : lines) {
-            std::string utf8 = encodeUtf8(line);
+            std::string utf8 = Utf8::encode(line);
             int width = textWidth(font, utf8);
             lines_.push_back({std::move(utf8), width});
             blockWidthPixels_ = std::max(blockWidthPixels_, width);

@@ -7,19 +7,19 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdint>
-#include <ctime>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
 
+#include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 #include "engine/NumberText.h"
+#include "engine/Utf8.h"
 
 namespace engine {
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
@@ -69,29 +69,6 @@ Wanted convert(const Stored& stored) {
 // Non-finite numbers are kept as the texts "nan", "inf" and "-inf" (JSON has no literal for them);
 // strings that are not valid UTF-8 are kept as hexadecimal bytes under "hex" instead of "value".
 
-bool isValidUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string toHex(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -129,6 +106,18 @@ std::optional<Floating> decodeFloating(const json& value) {
     return std::nullopt;
 }
 
+// An int as written, or as a whole-number float ("7.0") that another writer may have made of it.
+std::optional<int> decodeInt(const json& value) {
+    if (value.is_number_integer()) {
+        if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+        return value.get<int>();
+    }
+    if (!value.is_number_float()) return std::nullopt;
+    double number = value.get<double>();
+    if (number != std::trunc(number) || number < INT_MIN || number > INT_MAX) return std::nullopt;
+    return static_cast<int>(number);
+}
+
 template <typename Stored>
 json encodeEntry(const Stored& stored) {
     if constexpr (std::is_same_v<Stored, bool>)
@@ -139,7 +128,7 @@ json encodeEntry(const Stored& stored) {
         return {{"type", "float"}, {"value", encodeFloating(stored)}};
     else if constexpr (std::is_same_v<Stored, double>)
         return {{"type", "double"}, {"value", encodeFloating(stored)}};
-    else if (isValidUtf8(stored))
+    else if (Utf8::isValid(stored))
         return {{"type", "string"}, {"value", stored}};
     else
         return {{"type", "string"}, {"hex", toHex(stored)}};
@@ -156,8 +145,10 @@ std::optional<Value> decodeEntry(const json& entry) {
     if (!entry.contains("value")) return std::nullopt;
     const json& value = entry["value"];
     if (type == "bool" && value.is_boolean()) return Value(value.get<bool>());
-    if (type == "int" && value.is_number_integer() && value >= INT_MIN && value <= INT_MAX)
-        return Value(value.get<int>());
+    if (type == "int") {
+        std::optional<int> number = decodeInt(value);
+        return number ? std::optional<Value>(*number) : std::nullopt;
+    }
     if (type == "string" && value.is_string()) return Value(value.get<std::string>());
     if (type == "float") {
         std::optional<float> number = decodeFloating<float>(value);
@@ -179,89 +170,52 @@ std::string encodeStore(const Map& values) {
 }
 
 template <typename Map>
-std::optional<Map> decodeStore(const std::string& text) {
+struct DecodedStore {
+    Map values;
+    size_t droppedEntries = 0;  // entries of an unknown type or a value that does not fit it
+};
+
+// Nothing when the text is no JSON object; otherwise every entry that can be read, the others dropped alone.
+template <typename Map>
+std::optional<DecodedStore<Map>> decodeStore(const std::string& text) {
     json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!document.is_object()) return std::nullopt;
-    Map values;
+    DecodedStore<Map> decoded;
     for (const auto& [key, entry] : document.items()) {
-        auto value = decodeEntry<typename Map::mapped_type>(entry);
-        if (!value) return std::nullopt;
-        values.emplace(key, std::move(*value));
+        if (auto value = decodeEntry<typename Map::mapped_type>(entry))
+            decoded.values.emplace(key, std::move(*value));
+        else
+            ++decoded.droppedEntries;
     }
-    return values;
+    return decoded;
 }
 
 // ---- Files ----
 
 struct FileRead {
     bool missing = false;
-    std::optional<std::string> bytes;
+    std::optional<std::string> bytes;  // nothing when the file exists but cannot be read
+    int error = 0;                     // errno of the failed open or read
 };
 
 FileRead readFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {errno == ENOENT, std::nullopt};
+    if (fd < 0) return {errno == ENOENT, std::nullopt, errno};
     std::string bytes;
     char buffer[1 << 14];
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
+            int error = errno;
             ::close(fd);
-            return {};
+            return {false, std::nullopt, error};
         }
         if (count == 0) break;
         bytes.append(buffer, static_cast<size_t>(count));
     }
     ::close(fd);
     return {false, std::move(bytes)};
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    std::string dir = fs::path(path).parent_path().string();
-    return dir.empty() ? "." : dir;
-}
-
-// Makes a rename in `dir` survive a power cut.
-bool syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new file whole.
-bool replaceFileDurably(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return syncDirectory(directoryOf(path));
-}
-
-std::string unusedDamagedName(const std::string& path) {
-    const std::string base = path + ".damaged-" + std::to_string(std::time(nullptr));
-    std::string candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
-    return candidate;
 }
 
 }  // namespace
@@ -336,25 +290,29 @@ bool SettingsStore::set(const std::string& key, Value value) {
 void SettingsStore::load() {
     FileRead file = readFile(filePath_);
     if (file.missing) return;
-    if (file.bytes) {
-        if (auto values = decodeStore<decltype(values_)>(*file.bytes)) {
-            values_ = std::move(*values);
-            return;
-        }
+    if (!file.bytes) {
+        // Not damage: the file may be whole and only out of reach (permissions, another user). Overwriting
+        // it with defaults would lose everything in it.
+        unreadableFileInPlace_ = true;
+        std::fprintf(stderr, "kavo: cannot read the settings in %s (%s); running on defaults, the file is left as it is\n",
+                     filePath_.c_str(), std::strerror(file.error));
+        return;
     }
-    damagedFileInPlace_ = !keepDamagedFileAside();
-}
-
-bool SettingsStore::keepDamagedFileAside() {
-    if (::rename(filePath_.c_str(), unusedDamagedName(filePath_).c_str()) != 0) return false;
-    syncDirectory(directoryOf(filePath_));
-    return true;
+    auto decoded = decodeStore<decltype(values_)>(*file.bytes);
+    if (!decoded) {
+        damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
+        return;
+    }
+    values_ = std::move(decoded->values);
+    // The file stays in use with what could be read; the whole of it is kept for inspection.
+    if (decoded->droppedEntries > 0) DurableFile::copyDamagedAside(filePath_, *file.bytes);
 }
 
 bool SettingsStore::flush() {
-    if (damagedFileInPlace_) damagedFileInPlace_ = !keepDamagedFileAside();
+    if (unreadableFileInPlace_) return false;
+    if (damagedFileInPlace_) damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
     if (damagedFileInPlace_) return false;
-    return replaceFileDurably(filePath_, encodeStore(values_));
+    return DurableFile::replace(filePath_, encodeStore(values_));
 }
 
 }  // namespace engine

@@ -23,8 +23,11 @@ namespace engine {
 ///               int/float/double (the number when the whole text is one, else 0)
 /// A set never throws: when the file cannot be written the value still holds in memory and the set
 /// returns false.
-/// A file that cannot be read or parsed is renamed to "<file>.damaged-<epochseconds>" and the store
-/// starts empty; a missing file is simply an empty store.
+/// A missing file is an empty store. A file that is no JSON object is damaged: it is renamed to
+/// "<file>.damaged-<epochseconds>" and the store starts empty. An entry that cannot be read (an unknown type,
+/// a value that does not fit its type) is dropped alone, the others are kept, and a copy of the whole file is
+/// kept under that name. A file that exists but cannot be read is left alone: the store runs on defaults,
+/// never writes over it (every set returns false) and says so on stderr.
 class SettingsStore {
   public:
     /// Opens the store kept in `filePath`, or starts empty when the file is missing or damaged.
@@ -68,7 +71,6 @@ class SettingsStore {
 
     bool set(const std::string& key, Value value);
     void load();
-    bool keepDamagedFileAside();
     bool flush();
     template <typename Wanted>
     Wanted read(const std::string& key) const;
@@ -79,6 +81,8 @@ class SettingsStore {
     std::map<std::string, Value> values_;
     // A damaged file that could not be moved away yet: it must not be overwritten until it is.
     bool damagedFileInPlace_ = false;
+    // A file that exists but could not be read: it may be whole, so it is never written over.
+    bool unreadableFileInPlace_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The hub's finished plays in the score database's hub table: loading a stage's plays and recording one.
 
+#include <cstdio>
+
 #include "hub/VantuUtilities.h"
 #include "ui/UtilitiesFunc.h"
 
@@ -19,18 +21,10 @@ std::vector<SqlMgr::Vantu> VantuUtilities::recordVantuPlay(int stage, int star, 
     auto* db = SqlMgr::getInstance();
     int id = static_cast<int>(now);
     db->openSql();
-    db->insertVantuData(id, stage, star, UtilitiesFunc::getYYYYMMDDhhmmss(id));
-    db->closeSql();
-
-    db->openSql();
+    if (!db->insertVantuData(id, stage, star, UtilitiesFunc::getYYYYMMDDhhmmss(id)))
+        std::fprintf(stderr, "kavo: the play of hub stage %d could not be stored\n", stage);
+    db->trimVantuStage(stage, kMaxPlaysPerStage);
     auto plays = db->selectDataByVantuStage(stage);
-    while (plays.size() > static_cast<size_t>(kMaxPlaysPerStage)) {
-        size_t before = plays.size();
-        db->deleteVantuData(plays.back().id);
-        plays = db->selectDataByVantuStage(stage);
-        // A delete that removes nothing would repeat for ever: keep the extra rows instead.
-        if (plays.size() >= before) break;
-    }
     db->closeSql();
     return plays;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/LaunchOptions.h"
 #include "app/ScreenRegistry.h"
 #include "core/ScreenCatalog.h"
+#include "engine/DataDirectoryLock.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -51,6 +53,14 @@ void quitAfterFrames(int frames) {
         false);
 }
 
+/// Why the game cannot start with these directories, for a person to read; empty when it can.
+std::string directoryProblem(engine::FileUtils& files) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(files.resourceRoot(), ec))
+        return "no assets directory at " + files.resourceRoot() + " (set KAVO_ASSET_DIR)";
+    return files.writableDirectoryProblem();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +87,10 @@ int main(int argc, char** argv) {
         std::printf("data: %s\nassets: %s\n", files.writablePath().c_str(), files.resourceRoot().c_str());
         return 0;
     }
+    if (std::string problem = directoryProblem(files); !problem.empty()) {
+        std::fprintf(stderr, "kavo: %s\n", problem.c_str());
+        return 1;
+    }
 
     auto desktop = std::make_unique<host::DesktopHost>(files.writablePath());
     if (options.listNotifications) {
@@ -86,6 +100,12 @@ int main(int argc, char** argv) {
     if (options.printLeaderboard) {
         std::printf("%s", desktop->leaderboardText().c_str());
         return 0;
+    }
+    // Held until the process ends: a second copy would overwrite this one's settings and runs.
+    engine::DataDirectoryLock lock(files.writablePath());
+    if (!lock.held()) {
+        std::fprintf(stderr, "kavo: %s\n", lock.problem().c_str());
+        return 1;
     }
     desktop->setDemoRewardedVideo(options.demoRewardedVideo);
     desktop->setImportFile(options.importFile);

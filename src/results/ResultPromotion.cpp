@@ -183,26 +183,34 @@ void ResultPromotion::parseJson(const std::string& text) {
 }
 
 void ResultPromotion::httpAppIconCallback(const HttpResponse& response) {
-    if (!response.succeeded || !addApp2AppMenu(response)) addApp2DevloperMenu();
-}
-
-bool ResultPromotion::addApp2AppMenu(const HttpResponse& response) {
+    if (!response.succeeded) {
+        addApp2DevloperMenu();
+        return;
+    }
+    // Decoding outside bytes may be slow (or, for a hostile file, endless): it runs off the main thread, and
+    // the reference keeps this node alive until the answer is back on it.
     ImageLimits limits;
     limits.maxWidth = kMaxIconPixels;
     limits.maxHeight = kMaxIconPixels;
     limits.maxEncodedBytes = kMaxIconBytes;
-    std::unique_ptr<Image> image = Image::fromBytes(response.body.data(), response.body.size(), limits);
-    if (!image) return false;
+    RefPtr<ResultPromotion> self(this);
+    Image::decodeInBackground(response.body, limits, [self](std::unique_ptr<Image> icon) {
+        if (!self->addApp2AppMenu(icon.get())) self->addApp2DevloperMenu();
+    });
+}
+
+bool ResultPromotion::addApp2AppMenu(const Image* icon) {
+    if (!icon) return false;
     Texture* texture = Director::getInstance()->getTextureCache().addSurface(
-        kIconTextureKey + chosen_.iconImage, image->surface());
+        kIconTextureKey + chosen_.iconImage, icon->surface());
     if (!texture) return false;
     SaveData::saveString(savekey::kApp2AppLast, chosen_.iconImage);
     addButton(true);
-    Sprite* icon = Sprite::createWithTexture(texture);
-    icon->setPosition(at_);
-    icon->setScale(kIconWidth * sReal_ / icon->getContentSize().width);
-    icon->setName("app2appIcon");
-    addChild(icon, 1);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(at_);
+    sprite->setScale(kIconWidth * sReal_ / sprite->getContentSize().width);
+    sprite->setName("app2appIcon");
+    addChild(sprite, 1);
     if (!chosen_.badgeTitle.empty()) addBadge();
     state_ = State::Promoted;
     return true;

@@ -14,6 +14,7 @@
 
 namespace engine {
 struct HttpResponse;
+class Image;
 class Ref;
 }  // namespace engine
 
@@ -77,10 +78,11 @@ class ResultPromotion : public engine::Node {
     void httpApp2AppCallback(const engine::HttpResponse& response);
     /// Picks an entry of the feed `text` and fetches its icon, or shows the developer button.
     void parseJson(const std::string& text);
-    /// Shows the promotion with a decoded icon, or the developer button when the download or decoding failed.
+    /// Decodes the downloaded icon off the main thread, then shows the promotion with it, or the developer
+    /// button when the download or the decoding failed.
     void httpAppIconCallback(const engine::HttpResponse& response);
-    /// Builds the promotion button from the downloaded icon; false (nothing built) when it cannot be decoded.
-    bool addApp2AppMenu(const engine::HttpResponse& response);
+    /// Builds the promotion button with the decoded icon; false (nothing built) for no icon.
+    bool addApp2AppMenu(const engine::Image* icon);
     /// Builds the button that opens the maker's store page.
     void addApp2DevloperMenu();
     /// The promotion button: opens the chosen title's store page.

@@ -26,6 +26,7 @@
 #include "results/ResultPromotion.h"
 #include "results/ResultRadarChart.h"
 #include "results/ResultRateDialog.h"
+#include "results/RunRecorder.h"
 #include "ui/BackKey.h"
 #include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
@@ -66,10 +67,6 @@ constexpr float kRateDialogDelay = 1.146f;
 
 constexpr const char* kStarSound = "se_star.mp3";
 constexpr const char* kStarIcon = "result_star_icon.png";
-
-int gameOfTag(int tag) {
-    return tag >= 1 && tag <= kGames ? tag : 0;
-}
 
 }  // namespace
 
@@ -125,39 +122,23 @@ ResultScene::Histories ResultScene::recordRun() {
     evaluation_ = ScoreEvaluation::fromSettings();
     SqlMgr* db = SqlMgr::getInstance();
     db->openSql();
+    // The star counter still shows the old balance; it reaches the new one as the stars fly in.
+    RunRecorder::Recorded recorded;
     if (!fromResult_) {
-        long now = UtilitiesFunc::getNowSecond();
-        // A run recorded in the same second as an earlier one is refused by the key and stays out of the
-        // history.
-        db->insertData(static_cast<int>(now), "", sceneTag_, evaluation_.time(0), evaluation_.time(1),
-                       evaluation_.time(2), evaluation_.time(3), evaluation_.time(4), evaluation_.time(5),
-                       UtilitiesFunc::getYYYYMMDDhhmmss(static_cast<int>(now)));
-        SaveData::saveInt(savekey::kGameClearCount, ++clearCount_);
-        if (gameOfTag(sceneTag_) != 0) trimGameHistory(sceneTag_, kHistoryRows);
-        if (sceneTag_ == 0)
-            NativeController::sendLearderBoard(kLeaderboard,
-                                               UtilitiesFunc::getResultAllPoint(evaluation_.pointSum()));
+        recorded = RunRecorder::record(*db, sceneTag_, evaluation_, UtilitiesFunc::getNowSecond(), clearCount_,
+                                       allStars_);
+        clearCount_ = recorded.clearCount;
     }
     chartDuration_ = kTimeUnit * static_cast<float>(evaluation_.stars() + 2);
     Histories histories;
-    for (int id = 0; id <= kGames; ++id) histories[id] = db->selectDataByGameId(id);
+    // A game whose long trim is still to come shows the rows that trim keeps.
+    for (int id = 0; id <= kGames; ++id)
+        histories[id] = recorded.longTrimDue && id == sceneTag_
+                            ? db->selectDataByGameId(id, RunRecorder::kHistoryRows)
+                            : db->selectDataByGameId(id);
     db->closeSql();
-    // The counter still shows the old balance; it reaches the new one as the stars fly in.
-    if (!fromResult_) SaveData::saveInt(savekey::kAllStars, allStars_ + evaluation_.stars());
+    if (recorded.longTrimDue) RunRecorder::trimLongHistory(sceneTag_);
     return histories;
-}
-
-std::vector<SqlMgr::Score> ResultScene::trimGameHistory(int gameId, int keep) {
-    SqlMgr* db = SqlMgr::getInstance();
-    std::vector<SqlMgr::Score> runs = db->selectDataByGameId(gameId);
-    while (static_cast<int>(runs.size()) > keep) {
-        size_t before = runs.size();
-        db->deleteData(runs.back().id);
-        runs = db->selectDataByGameId(gameId);
-        // A delete that removes nothing would repeat for ever: keep the extra rows instead.
-        if (runs.size() >= before) break;
-    }
-    return runs;
 }
 
 void ResultScene::measureScreen() {

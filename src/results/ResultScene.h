@@ -1,6 +1,6 @@
 #pragma once
-// The result screen: after a run it records the run, keeps each game's history at its ten fastest runs, posts
-// an all-games point total to the leaderboard and adds the run's stars to the balance; it then shows the
+// The result screen: after a run it has RunRecorder record the run (the row, the clear count, the history
+// trim, the leaderboard post and the stars); it then shows the
 // stars, the growing radar chart, the mental age or time with points, and the replay button. Eight tabs
 // switch between this result panel and seven history lists; the share row, the rewarded-video bonus and the
 // rating prompt live on the same screen.
@@ -38,15 +38,11 @@ class ResultScene : public engine::Layer {
     static constexpr int kResultTab = 7;
     /// Number of tabs.
     static constexpr int kTabs = 8;
-    /// Rows each single game keeps in its history.
-    static constexpr int kHistoryRows = 10;
     /// Seconds between two rewards, and the countdown shown after one.
     static constexpr int kRewardCountdown = 14400;
     /// Tags of the share row's buttons.
     static constexpr int kShareDialogTag = 16;
     static constexpr int kShareRateTag = 17;
-    /// The leaderboard of the all-games point total.
-    static constexpr const char* kLeaderboard = "kavo_leaderboard_point";
     /// The file the share capture is written to, in the writable directory.
     static constexpr const char* kScreenshotFile = "screenshot.jpg";
 
@@ -121,10 +117,6 @@ class ResultScene : public engine::Layer {
     std::string getReplayText() const;
     /// The x (window units) of share-row button `index` of `count` on a screen `width` wide.
     static float getShareButtonX(int index, int count, float width, float scale);
-    /// Keeps the `keep` fastest runs of game `gameId` in the open database; among equal times the run the
-    /// database lists last goes first. Returns the kept history.
-    static std::vector<SqlMgr::Score> trimGameHistory(int gameId, int keep);
-
     /// The evaluation of the current run.
     const ScoreEvaluation& evaluation() const { return evaluation_; }
     /// True when opened from the menu (scene tag 7): nothing was recorded.

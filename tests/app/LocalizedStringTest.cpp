@@ -51,6 +51,18 @@ TEST_F(Strings, BrokenTablesNeverCrashAndGiveFallbacks) {
     }
 }
 
+// A table that is not strictly UTF-8 is not used at all: a label would otherwise get bytes it cannot draw.
+TEST_F(Strings, ATableWithMalformedUtf8GivesFallbacks) {
+    for (const char* bad : {"\xED\xA0\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+        resetLocalizedStringTable();
+        writeTable(std::string("\"Menu01\" = \"x") + bad + "\";");
+        EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "Menu01") << bad;
+    }
+    resetLocalizedStringTable();
+    writeTable("\"Menu01\" = \"\xF0\x9F\x98\x80\";");
+    EXPECT_STREQ(LocalizedString("Menu01", "Menu01"), "\xF0\x9F\x98\x80");
+}
+
 TEST_F(Strings, TheDeviceLanguageChoosesTheFolder) {
     writeTable("\"Hello\" = \"Hello\";");
     writeTable("\"Hello\" = \"こんにちは\";", "ja.lproj");
@@ -97,7 +109,11 @@ TEST(FormatConversions, OnlyExactMatchesAreUsed) {
           Case{"%s and %d", "si", true}, Case{"no conversion", "", true}, Case{"%s minutes ago", "i", false},
           Case{"%d %d", "i", false}, Case{"%n", "", false}, Case{"%*d", "i", false}, Case{"%1$d", "i", false},
           Case{"trailing %", "", false}, Case{"%ld", "l", true}, Case{"%ld", "i", false},
-          Case{"%x", "i", false}}) {
+          Case{"%x", "i", false},
+          // Widths and precisions are bounded: glibc allocates for them before printing anything.
+          Case{"%64.64f", "f", true}, Case{"%65d", "i", false}, Case{"%.65f", "f", false},
+          Case{"%.0000622460724e", "f", false}, Case{"%2147483648d", "i", false},
+          Case{"%000000000000000000000000005d", "i", true}}) {
         EXPECT_EQ(localized::formatConversionsMatch(c.format, c.expected), c.matches) << c.format;
     }
 }

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 
 #include "core/AppFunc.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
+#include "engine/SettingsStore.h"
 #include "support/AppTestSupport.h"
 
 namespace {
@@ -75,6 +85,43 @@ TEST_F(SceneTagFlow, PlayingGameThreeThenGameFiveLeavesOnlyGameFive) {
     play(3, 20.f);
     play(5, 7.5f);
     for (int g = 1; g <= 6; ++g) EXPECT_EQ(time(g), g == 5 ? 7.5f : 0.f) << g;
+}
+
+}  // namespace
+
+namespace {
+
+// A first start cut off after any of its writes (here: every write past a file size fails, as if the process
+// had died there) either stored no launched flag, so the next start begins again, or stored it together with
+// every other first-launch value.
+TEST_F(FreshStore, TheLaunchedFlagIsStoredOnlyAfterEveryOtherFirstLaunchValue) {
+    const std::string path = dir + "settings.json";
+    const std::vector<std::string> keys = {savekey::kPlayBgm,     savekey::kPlaySe,       savekey::kPlayVib,
+                                           savekey::kAlarmFirst,  savekey::kOptionAlarm,  savekey::kThemeData,
+                                           savekey::kThemeCurrent, savekey::kAllStars,    savekey::kRateVersion,
+                                           savekey::kGameClearCount, savekey::kImportPending};
+    int cutShort = 0;
+    for (rlim_t limit = 0; limit < 1200; limit += 20) {
+        std::filesystem::remove(path);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{limit, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            engine::SettingsStore::resetInstanceForTests(path);
+            SaveData::initFirstLaunch();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        engine::SettingsStore stored(path);
+        if (!stored.getBool(savekey::kAppLaunched)) {
+            cutShort += stored.contains(savekey::kPlayBgm) ? 1 : 0;
+            continue;
+        }
+        for (const std::string& key : keys) EXPECT_TRUE(stored.contains(key)) << key << " at limit " << limit;
+    }
+    EXPECT_GT(cutShort, 0);  // some limits did stop the first start halfway
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ def promo_entry(name, percent, badge=""):
             "app_desc": "", "badge_title": badge, "percent": percent}
 
 
+HOSTILE_PNG_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hostile-png")
+
+
+def hostile_png(name):
+    with open(os.path.join(HOSTILE_PNG_DIR, name + ".png"), "rb") as f:
+        return f.read()
+
+
 PROMO_WRONG_TYPES = b'{"enable":1,"app_icon_domain":7,"app_info":[{"icon_image":["x"],"google_play":3,' \
     b'"percent":"90"},"text",5]}'
 
@@ -68,6 +76,12 @@ def promo_answer(name):
         "icon/blocks.png": lambda: png(96, 96, (40, 140, 220, 255)),
         "icon/broken.png": lambda: b"\x89PNG\r\n\x1a\nnot really an image",
     }
+    # Icons that once froze or overran the decoder: tests/data/hostile-png/<name>.png behind a feed.
+    hostile = re.fullmatch(r"(feed|icon)/hostile-([a-z-]+?)(\.png)?", name)
+    if hostile and os.path.exists(os.path.join(HOSTILE_PNG_DIR, hostile.group(2) + ".png")):
+        if hostile.group(1) == "icon":
+            return 200, hostile_png(hostile.group(2)), "image/png"
+        return 200, promo_feed([promo_entry("hostile-" + hostile.group(2), 100)]), "application/json"
     if name == "feed/slow":
         time.sleep(1.5)
         name = "feed/good"

@@ -1,6 +1,8 @@
 #include "engine/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +150,12 @@ void PrintTo(const WritableCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The home directory of the account running the tests, as the password database has it.
+std::string accountHome() {
+    const passwd* account = ::getpwuid(::getuid());
+    return account ? account->pw_dir : "";
+}
+
 class FileUtilsWritablePathTest : public ::testing::TestWithParam<WritableCase> {};
 
 TEST_P(FileUtilsWritablePathTest, DefaultFollowsTheEnvironment) {
@@ -169,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WritableCase{"EmptyXdgIgnored", nullptr, "", "/h", "/h/.local/share/kavo"},
                       // Relative XDG paths are invalid and must be ignored, or the data would move with the
                       // working directory.
-                      WritableCase{"RelativeXdgIgnored", nullptr, "rel/share", "/h", "/h/.local/share/kavo"}),
+                      WritableCase{"RelativeXdgIgnored", nullptr, "rel/share", "/h", "/h/.local/share/kavo"},
+                      // Without a usable HOME the data must not land in whatever the working directory is.
+                      WritableCase{"NoHomeUsesTheAccountsHome", nullptr, nullptr, nullptr,
+                                   accountHome() + "/.local/share/kavo"},
+                      WritableCase{"RelativeHomeIgnored", nullptr, nullptr, "rel",
+                                   accountHome() + "/.local/share/kavo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithASlash) {

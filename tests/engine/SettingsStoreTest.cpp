@@ -265,12 +265,52 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Empty", ""}, DamagedCase{"Garbage", "\x01\x02garbage\x7f"},
                       DamagedCase{"NotUtf8", "{\"k\": {\"type\": \"string\", \"value\": \"\xc3\x28\"}}"},
                       DamagedCase{"ZeroBytes", std::string(64, '\0')},
-                      DamagedCase{"NotAnObject", "[1, 2, 3]"}, DamagedCase{"UntypedValue", R"({"k": 4})"},
-                      DamagedCase{"UnknownType", R"({"k": {"type": "long", "value": 4}})"},
-                      DamagedCase{"TypeMismatch", R"({"k": {"type": "int", "value": "4"}})"},
-                      DamagedCase{"IntOutOfRange", R"({"k": {"type": "int", "value": 4294967296}})"},
-                      DamagedCase{"BadHex", R"({"k": {"type": "string", "hex": "zz"}})"}),
+                      DamagedCase{"NotAnObject", "[1, 2, 3]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One entry that cannot be read costs that entry only: the rest of the progress stays, in the same file, and
+// the whole file is copied aside for inspection.
+class SettingsStoreDamagedEntryTest : public SettingsStoreTest,
+                                      public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(SettingsStoreDamagedEntryTest, DropsTheEntryAloneAndKeepsACopyOfTheFile) {
+    const std::string bytes = R"({"count": {"type": "int", "value": 3}, )" + GetParam().bytes +
+                              R"(, "s": {"type": "string", "value": "abc"}})";
+    writeBytes(path_, bytes);
+
+    SettingsStore store(path_);
+    EXPECT_FALSE(store.contains("k"));
+    EXPECT_EQ(store.getInteger("count"), 3);
+    EXPECT_EQ(store.getString("s"), "abc");
+    EXPECT_EQ(readBytes(path_), bytes);
+    std::vector<fs::path> aside = filesNamedWith("settings.json.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+
+    EXPECT_TRUE(store.setInteger("count", 4));
+    SettingsStore reopened(path_);
+    EXPECT_EQ(reopened.getInteger("count"), 4);
+    EXPECT_EQ(reopened.getString("s"), "abc");
+    EXPECT_EQ(filesNamedWith("settings.json.damaged-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsStoreDamagedEntryTest,
+    ::testing::Values(DamagedCase{"UntypedValue", R"("k": 4)"},
+                      DamagedCase{"UnknownType", R"("k": {"type": "long", "value": 4})"},
+                      DamagedCase{"TypeMismatch", R"("k": {"type": "int", "value": "4"})"},
+                      DamagedCase{"IntOutOfRange", R"("k": {"type": "int", "value": 4294967296})"},
+                      DamagedCase{"IntWithAFraction", R"("k": {"type": "int", "value": 7.5})"},
+                      DamagedCase{"BadHex", R"("k": {"type": "string", "hex": "zz"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, AnIntWrittenAsAWholeNumberFloatReadsAsThatInt) {
+    writeBytes(path_, R"({"k": {"type": "int", "value": 7.0}, "n": {"type": "int", "value": -2e3}})");
+    SettingsStore store(path_);
+    EXPECT_EQ(store.getInteger("k"), 7);
+    EXPECT_EQ(store.getInteger("n"), -2000);
+    EXPECT_TRUE(filesNamedWith("settings.json.damaged-").empty());
+}
 
 TEST_F(SettingsStoreTest, DamagedFilesInTheSameSecondAreAllKept) {
     writeBytes(path_, "first damage");
@@ -285,18 +325,51 @@ TEST_F(SettingsStoreTest, DamagedFilesInTheSameSecondAreAllKept) {
     EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
 }
 
-TEST_F(SettingsStoreTest, UnreadableStorePathIsKeptAsideNotOverwritten) {
-    // A directory in the store's place cannot be read as a file; it must be moved, not replaced.
-    fs::create_directory(path_);
-    writeBytes(path_ + "/inside", "keep me");
+// A file that exists but cannot be read may be whole (another user's, a permission gone wrong): the store runs
+// on defaults, says so, and never moves or overwrites it.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    bool needsNonRoot;  // root reads files whatever their mode
+};
 
+class SettingsStoreUnreadableTest : public SettingsStoreTest,
+                                    public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(SettingsStoreUnreadableTest, RunsOnDefaultsAndLeavesTheFileAlone) {
+    if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    GetParam().make(path_);
+    std::error_code ec;
+    const auto before = fs::last_write_time(path_, ec);
+
+    ::testing::internal::CaptureStderr();
     SettingsStore store(path_);
-    EXPECT_TRUE(store.setInteger("k", 1));
-    std::vector<fs::path> aside = filesNamedWith("settings.json.damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(aside[0] / "inside"), "keep me");
-    EXPECT_EQ(SettingsStore(path_).getInteger("k"), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path_), std::string::npos) << said;
+    EXPECT_EQ(store.getInteger("count"), 0);
+    EXPECT_FALSE(store.setInteger("count", 1));
+    EXPECT_EQ(store.getInteger("count"), 1);  // held in memory for this run
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_EQ(fs::last_write_time(path_, ec), before);
+    EXPECT_TRUE(filesNamedWith("settings.json.damaged-").empty());
+    fs::permissions(path_, fs::perms::owner_all, ec);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsStoreUnreadableTest,
+    ::testing::Values(UnreadableCase{"ADirectoryInItsPlace",
+                                     [](const std::string& path) {
+                                         fs::create_directory(path);
+                                         std::ofstream(path + "/inside") << "keep me";
+                                     },
+                                     false},
+                      UnreadableCase{"NoReadPermission",
+                                     [](const std::string& path) {
+                                         std::ofstream(path) << R"({"count": {"type": "int", "value": 3}})";
+                                         fs::permissions(path, fs::perms::none);
+                                     },
+                                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, SetInAVanishedDirectoryFailsButKeepsTheValue) {
     SettingsStore store(path_);
@@ -416,6 +489,33 @@ TEST_F(SettingsStoreTest, KilledWriterNeverLosesAnAcknowledgedValue) {
         known = stored;
     }
     EXPECT_GE(known, 40) << "the children made almost no progress, so the kills tested little";
+}
+
+// Two writers of one settings file (two copies of the game before the lock, or a tool) and a reader: every
+// read finds a whole file, because no two writes ever share a temporary file.
+TEST_F(SettingsStoreTest, ConcurrentWritersNeverLeaveATornFile) {
+    constexpr int kWrites = 150;
+    auto writer = [this](const std::string& key) {
+        SettingsStore store(path_);
+        for (int i = 0; i < kWrites; ++i) store.setString(key, std::string(2000 + i, 'a' + i % 26));
+    };
+    std::thread a(writer, "a");
+    std::thread b(writer, "b");
+    int reads = 0, torn = 0;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until && reads < 400; ++reads) {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) continue;  // before the first rename
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!nlohmann::json::accept(bytes.str())) ++torn;
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_TRUE(filesNamedWith(".tmp").empty());
+    SettingsStore last(path_);
+    EXPECT_TRUE(last.contains("a") || last.contains("b"));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "HubTestSupport.h"
@@ -28,8 +32,7 @@ class PlaysTest : public HubTest {
     }
     void createHubTable() {
         auto* db = SqlMgr::getInstance();
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createVantuTable());
+        ASSERT_TRUE(db->openSql());  // makes the hub table
         db->closeSql();
     }
 };
@@ -61,6 +64,39 @@ TEST_F(PlaysTest, TheEleventhPlayOfAStageDropsItsOldestAndLeavesOtherStagesAlone
                                 static_cast<int>(kBase)}));
 }
 
+// Sets the process's time zone (a POSIX TZ text, no zone database needed) for the life of the object.
+class TimeZone {
+  public:
+    explicit TimeZone(const char* tz) {
+        const char* old = std::getenv("TZ");
+        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        set(tz);
+    }
+    ~TimeZone() { saved_ ? set(saved_->c_str()) : (void)::unsetenv("TZ"), ::tzset(); }
+    static void set(const char* tz) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+// Ten plays in Tokyo time, then one an hour later in Los Angeles time, whose local-time text is a day
+// earlier: the new play is the newest and stays, the oldest goes.
+TEST_F(PlaysTest, APlayAfterAMoveToAnEarlierTimeZoneIsKeptAsTheNewest) {
+    createHubTable();
+    TimeZone zone("JST-9");
+    for (long i = 0; i < 10; ++i) V::recordVantuPlay(101, 3, kBase + 60 * i);
+    TimeZone::set("PST8");
+    const long later = kBase + 60 * 9 + 3600;
+    std::vector<SqlMgr::Vantu> plays = V::recordVantuPlay(101, 5, later);
+    ASSERT_EQ(plays.size(), 10u);
+    EXPECT_EQ(plays.front().id, static_cast<int>(later));
+    EXPECT_EQ(plays.back().id, static_cast<int>(kBase + 60));
+    EXPECT_EQ(idsOf(V::loadVantuPlays(101)), idsOf(plays));
+}
+
 TEST_F(PlaysTest, APlayInTheSameSecondAsAStoredOneIsNotRecorded) {
     createHubTable();
     V::recordVantuPlay(101, 5, kBase);
@@ -68,9 +104,10 @@ TEST_F(PlaysTest, APlayInTheSameSecondAsAStoredOneIsNotRecorded) {
     EXPECT_EQ(V::loadVantuPlays(101).size(), 1u);
 }
 
-TEST_F(PlaysTest, WithoutTheHubTableReadsAreEmptyAndWritesHaveNoEffect) {
-    EXPECT_TRUE(V::recordVantuPlay(104, 3, kBase).empty());
-    EXPECT_TRUE(V::loadVantuPlays(104).empty());
+// The hub table lost (a file deleted, a start cut short) comes back at the next open: plays are stored again.
+TEST_F(PlaysTest, WithoutTheHubTableTheNextPlayMakesItAndIsStored) {
+    EXPECT_EQ(V::recordVantuPlay(104, 3, kBase).size(), 1u);
+    EXPECT_EQ(V::loadVantuPlays(104).size(), 1u);
 }
 
 }  // namespace

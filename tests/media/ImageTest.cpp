@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/MainThread.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -323,6 +329,63 @@ TEST_F(ImageTest, MutatedFilesNeverCrash) {
             EXPECT_EQ(image->pitch(), image->width() * 4);
         }
     }
+}
+
+// Files that once froze the PNG decoder for good (a chunk whose length runs past the data) or would have
+// asked it for gigabytes: each is refused, at once, before any decoding.
+class HostilePng : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostilePng, IsRefusedWithoutDecoding) {
+    std::ifstream in(std::string(KAVO_TEST_DATA_DIR) + "/hostile-png/" + GetParam() + ".png", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    auto decoding = std::async(std::launch::async, [&data] {
+        return engine::Image::fromBytes(data.data(), data.size()) == nullptr;
+    });
+    if (decoding.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << GetParam() << " still decoding after 10 s";
+        std::_Exit(1);  // the decoder thread cannot be stopped
+    }
+    EXPECT_TRUE(decoding.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostilePng,
+                         ::testing::Values("length-past-end", "length-past-end-then-iend", "truncated-chunk",
+                                           "huge-header"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(ImageInBackground, DecodesOffTheCallingThreadAndAnswersOnTheMainThread) {
+    engine::MainThread::markCurrentThread();
+    auto image = engine::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 200).data(), 8);
+    ASSERT_NE(image, nullptr);
+    std::string path = (std::filesystem::temp_directory_path() / "kavo-background.png").string();
+    ASSERT_TRUE(image->savePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::remove(path);
+
+    std::vector<int> answers;
+    engine::Image::decodeInBackground(bytes.str(), {}, [&answers](std::unique_ptr<engine::Image> decoded) {
+        EXPECT_TRUE(engine::MainThread::isMainThread());
+        answers.push_back(decoded ? decoded->width() : -1);
+    });
+    engine::Image::decodeInBackground("not an image", {}, [&answers](std::unique_ptr<engine::Image> decoded) {
+        answers.push_back(decoded ? decoded->width() : -1);
+    });
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         answers.size() < 2 && std::chrono::steady_clock::now() < until;) {
+        engine::MainThread::runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<int>{-1, 2}));
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST_F(SplashToMenu, ATouchJustBeforeTheIntroEndsOpensTheMenuOnce) {
 
 TEST_F(SplashToMenu, ALaterStartLeavesTheValuesAloneAndReplansTheChosenInterval) {
     startGame();
+    MainSplash::setVersionSaveDatas("");  // the host's answer: no earlier installation
     SaveData::saveInt(savekey::kAllStars, 57);
     SaveData::saveBool(savekey::kPlayBgm, false);
     SaveData::saveInt(savekey::kOptionAlarm, 3);

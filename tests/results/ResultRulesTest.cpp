@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "results/ResultHistoryList.h"
+#include "results/RunRecorder.h"
 #include "support/ResultFixture.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_P(Trimming, KeepsTheTenFastestRunsOfTheGame) {
     ASSERT_TRUE(db->insertData(900, "", 0, 1, 1, 1, 1, 1, 1, "x"));
     ASSERT_TRUE(db->insertData(901, "", c.game % 6 + 1, 50, 50, 50, 50, 50, 50, "x"));
 
-    std::vector<SqlMgr::Score> kept = ResultScene::trimGameHistory(c.game, ResultScene::kHistoryRows);
+    std::vector<SqlMgr::Score> kept = RunRecorder::trimGameHistory(c.game, RunRecorder::kHistoryRows);
     std::vector<int> ids;
     for (const SqlMgr::Score& s : db->selectDataByGameId(c.game)) ids.push_back(s.id);
     EXPECT_EQ(ids, c.keptIds);

@@ -10,8 +10,12 @@
 #include "support/Players.h"
 #include "support/ResultFixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using engine::HeadlessDriver;
 using engine::Node;
@@ -376,6 +380,45 @@ TEST_F(RatingPrompt, TheRateButtonOpensTheStoreAndMarksTheVersion) {
     EXPECT_EQ(recorder->callsNamed("showOnGooglePlay").size(), 1u);
     EXPECT_EQ(SaveData::loadString(savekey::kRateVersion), "2.1");
     EXPECT_FALSE(isShown("rateQuestion"));
+}
+
+// A long history of one game (imports are never trimmed) is cut to its ten fastest runs in one statement,
+// before the first frame, without the screen stalling.
+TEST_F(ResultScreen, ALongHistoryOfOneGameIsTrimmedAtOnce) {
+    constexpr int kStored = 3000;
+    std::string text;
+    for (int k = 0; k < kStored; ++k)  // ids 1000.., times 20.00 s and up, shuffled
+        text += std::to_string(1000 + k) + ",,0,0,0," + std::to_string(20 + (k * 7919 % kStored) * 0.01) +
+                ",0,0,0,u;";
+    text += "4990,,0,0,0,20,0,0,0,u";  // the same time as the fastest: the earlier stored stays first
+    db->importVersionSaveDatas(text);
+    // The import gives game id 0; these runs belong to game 3.
+    db->openSql();
+    ASSERT_EQ(db->selectDataByGameId(0).size(), static_cast<size_t>(kStored + 1));
+    db->closeSql();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(SqlMgr::databasePath().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "update tab_score set columu_game_id = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    storeRun(3, {0, 0, 19.5f});
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(openResult(), nullptr);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(screen<ResultScene>()->historyList(3)->rowCount(), 10);  // what the trim keeps
+    // The trim of so long a history may still be running on its own thread.
+    std::vector<SqlMgr::Score> kept = runsOf(3);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         kept.size() > 10 && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        kept = runsOf(3);
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_FLOAT_EQ(kept[0].game03, 19.5f);
+    EXPECT_FLOAT_EQ(kept[1].game03, 20.f);
+    EXPECT_EQ(kept[2].id, 4990);  // equal times: in the order they were stored
+    EXPECT_FLOAT_EQ(kept[9].game03, 20.07f);
+    // The fade alone takes no wall time here; a trim row by row took seconds for this history.
+    EXPECT_LT(seconds, 1.5);
 }
 
 }  // namespace

@@ -30,9 +30,7 @@ class DamagedScoreDb : public ScoreDir {
     /// The bytes of a sound database with `runs` all-games runs (built in this test's directory, then
     /// removed).
     std::string soundDatabase(int runs) {
-        EXPECT_TRUE(db->openSql());
-        EXPECT_TRUE(db->createTable());
-        EXPECT_TRUE(db->createVantuTable());
+        EXPECT_TRUE(db->openSql());  // makes both tables
         for (int id = 1; id <= runs; ++id)
             EXPECT_TRUE(db->insertData(id, std::string(200, 'p'), 0, 1, 2, 3, 4, 5, 6, "20250101000000"));
         EXPECT_TRUE(db->closeSql());

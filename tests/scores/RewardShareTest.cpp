@@ -44,8 +44,7 @@ class ShareMessage : public ScoreDir {
         engine::FileUtils::instance().setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
         engine::DeviceLanguage::setOverride("en");
         resetLocalizedStringTable();
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createTable());
+        ASSERT_TRUE(db->openSql());  // makes both tables
         db->closeSql();
     }
     void TearDown() override {

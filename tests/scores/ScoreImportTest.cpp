@@ -23,9 +23,7 @@ class Import : public ScoreDir {
   protected:
     void SetUp() override {
         ScoreDir::SetUp();
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createTable());
-        ASSERT_TRUE(db->createVantuTable());
+        ASSERT_TRUE(db->openSql());  // makes both tables
         ASSERT_TRUE(db->closeSql());
         for (int g = 1; g <= 6; ++g) SaveData::saveFloat(savekey::gameScore(g), kUntouched);
     }

@@ -68,9 +68,7 @@ class OpenScoreDb : public ScoreDir {
   protected:
     void SetUp() override {
         ScoreDir::SetUp();
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createTable());
-        ASSERT_TRUE(db->createVantuTable());
+        ASSERT_TRUE(db->openSql());  // makes both tables
     }
 };
 

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <set>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScoresTestSupport.h"
@@ -130,26 +134,57 @@ TEST_F(ScoreDir, WithoutAnOpenDatabaseEveryCallFailsQuietly) {
     EXPECT_TRUE(db->closeSql());
 }
 
-TEST_F(ScoreDir, WithoutTheTablesSelectionsAreEmptyAndWritesFail) {
+// A start cut short before the tables were made, a deleted file and an emptied file: the next open makes
+// both tables, so runs and hub plays are stored again.
+struct MissingTablesCase {
+    const char* name;
+    void (*prepare)(const std::string& path);
+};
+
+class MissingTables : public ScoreDir, public ::testing::WithParamInterface<MissingTablesCase> {};
+
+TEST_P(MissingTables, EveryOpenMakesBothTablesSoRunsAreStored) {
+    GetParam().prepare(SqlMgr::databasePath());
     ASSERT_TRUE(db->openSql());
-    EXPECT_FALSE(db->insertData(1, "", 0, 1, 1, 1, 1, 1, 1, "u"));
-    EXPECT_FALSE(db->insertVantuData(1, 101, 3, "u"));
-    EXPECT_TRUE(db->selectDataByGameId(0).empty());
-    EXPECT_TRUE(db->selectDataByVantuStage(101).empty());
+    EXPECT_TRUE(db->insertData(1, "", 0, 1, 1, 1, 1, 1, 1, "u"));
+    EXPECT_TRUE(db->insertVantuData(1, 101, 3, "u"));
+    EXPECT_EQ(db->selectDataByGameId(0).size(), 1u);
+    EXPECT_EQ(db->selectDataByVantuStage(101).size(), 1u);
+    EXPECT_FALSE(db->createTable());  // made by the open already: the start-up's own create fails quietly
 }
 
-TEST_F(OpenScoreDb, HubPlaysOfOneStageComeNewestUpdateFirst) {
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingTables,
+    ::testing::Values(MissingTablesCase{"NoFile", [](const std::string&) {}},
+                      MissingTablesCase{"ZeroBytes", [](const std::string& path) { std::ofstream{path}; }},
+                      MissingTablesCase{"OnlyTheHubTable",
+                                        [](const std::string& path) {
+                                            sqlite3* raw = nullptr;
+                                            sqlite3_open(path.c_str(), &raw);
+                                            sqlite3_exec(raw,
+                                                         "create table tab_vantu(columu_vantu_id integer "
+                                                         "primary key autoincrement, columu_vantu_stage "
+                                                         "integer, columu_vantu_star integer, columu_update "
+                                                         "text)",
+                                                         nullptr, nullptr, nullptr);
+                                            sqlite3_close(raw);
+                                        }}),
+    [](const ::testing::TestParamInfo<MissingTablesCase>& info) { return std::string(info.param.name); });
+
+// Newest first by the id (the play's epoch second), whatever the local-time texts say: the last play here was
+// made after a move to a time zone whose clock shows an earlier date.
+TEST_F(OpenScoreDb, HubPlaysOfOneStageComeNewestIdFirst) {
     const Vantu plays[] = {{10, 101, 2, "20250101101010"},
                            {20, 102, 3, "20250101101020"},
                            {30, 101, 1, "20250102090000"},
                            {40, 101, 3, "20241231235959"}};
     for (const Vantu& v : plays) ASSERT_TRUE(db->insertVantuData(v.id, v.stage, v.star, v.update));
     EXPECT_FALSE(db->insertVantuData(20, 103, 1, "20250103000000"));  // the same second, any stage
-    EXPECT_EQ(db->selectDataByVantuStage(101), (std::vector<Vantu>{plays[2], plays[0], plays[3]}));
+    EXPECT_EQ(db->selectDataByVantuStage(101), (std::vector<Vantu>{plays[3], plays[2], plays[0]}));
     EXPECT_EQ(db->selectDataByVantuStage(102), (std::vector<Vantu>{plays[1]}));
     EXPECT_TRUE(db->selectDataByVantuStage(103).empty());
     EXPECT_TRUE(db->deleteVantuData(30));
-    EXPECT_EQ(db->selectDataByVantuStage(101), (std::vector<Vantu>{plays[0], plays[3]}));
+    EXPECT_EQ(db->selectDataByVantuStage(101), (std::vector<Vantu>{plays[3], plays[0]}));
 }
 
 TEST_F(OpenScoreDb, TheFileOpensInTheSqliteToolWithTheTablesAndTheirColumns) {
@@ -241,6 +276,27 @@ TEST_F(OpenScoreDb, AKilledWriterLosesNoAcknowledgedRun) {
     for (int id : acknowledged) EXPECT_TRUE(std::binary_search(stored.begin(), stored.end(), id)) << id;
     EXPECT_TRUE(filesStartingWith("score.db.damaged").empty());
     EXPECT_EQ(outputOf("sqlite3 '" + SqlMgr::databasePath() + "' 'pragma integrity_check'"), "ok\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Another process (a second copy, a tool) holding the file for a moment: the run waits and is stored.
+TEST_F(OpenScoreDb, AWriteWaitsWhileAnotherConnectionHoldsTheFile) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(SqlMgr::databasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate; insert into tab_score(columu_score_id) values(1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(db->insertData(2, "", 0, 1, 1, 1, 1, 1, 1, "u"));
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db->selectAllData().size(), 2u);
 }
 
 }  // namespace

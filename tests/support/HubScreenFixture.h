@@ -51,8 +51,7 @@ class HubScreenFixture : public FreshStore {
         director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
         SaveData::initFirstLaunch();
         auto* db = SqlMgr::getInstance();
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createVantuTable());
+        ASSERT_TRUE(db->openSql());  // makes the hub table
         db->closeSql();
         director->runWithScene(engine::Scene::create());
     }

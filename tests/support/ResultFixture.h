@@ -36,8 +36,7 @@ class OpenResultDb : public FreshStore {
     void SetUp() override {
         FreshStore::SetUp();
         engine::FileUtils::instance().setWritablePath(dir + "data/");
-        ASSERT_TRUE(db->openSql());
-        ASSERT_TRUE(db->createTable());
+        ASSERT_TRUE(db->openSql());  // makes both tables
     }
     void TearDown() override { db->closeSql(); }
     SqlMgr* db = SqlMgr::getInstance();

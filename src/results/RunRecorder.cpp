@@ -1,0 +1,39 @@
+#include "results/RunRecorder.h"
+
+#include <cstdio>
+
+#include "core/NativeController.h"
+#include "core/SaveData.h"
+#include "core/SaveKeys.h"
+#include "ui/UtilitiesFunc.h"
+
+RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreEvaluation& evaluation, long now,
+                                          int clearCount, int allStars) {
+    Recorded recorded;
+    int id = static_cast<int>(now);
+    if (!db.insertData(id, "", sceneTag, evaluation.time(0), evaluation.time(1), evaluation.time(2),
+                       evaluation.time(3), evaluation.time(4), evaluation.time(5),
+                       UtilitiesFunc::getYYYYMMDDhhmmss(id)))
+        std::fprintf(stderr, "kavo: the run of scene %d at %ld could not be stored in the score database\n",
+                     sceneTag, now);
+    recorded.clearCount = clearCount + 1;
+    SaveData::saveInt(savekey::kGameClearCount, recorded.clearCount);
+    if (sceneTag >= 1 && sceneTag <= savekey::kGameCount) {
+        recorded.longTrimDue = db.countScores(sceneTag) > kInlineTrimRows;
+        if (!recorded.longTrimDue) trimGameHistory(sceneTag, kHistoryRows);
+    }
+    if (sceneTag == 0)
+        NativeController::sendLearderBoard(kLeaderboard, UtilitiesFunc::getResultAllPoint(evaluation.pointSum()));
+    SaveData::saveInt(savekey::kAllStars, allStars + evaluation.stars());
+    return recorded;
+}
+
+void RunRecorder::trimLongHistory(int gameId) {
+    SqlMgr::trimScoresInBackground(gameId, kHistoryRows);
+}
+
+std::vector<SqlMgr::Score> RunRecorder::trimGameHistory(int gameId, int keep) {
+    SqlMgr* db = SqlMgr::getInstance();
+    db->trimScores(gameId, keep);
+    return db->selectDataByGameId(gameId);
+}
