@@ -1,9 +1,31 @@
 # The browser build's executable: build-web/kavo.js and kavo.wasm, with the generated assets in kavo.data,
 # which the page's loader fetches (with progress) before the game starts. The page is web/index.html.
+# The data package's fonts hold only the glyphs of the four string tables and ASCII (numbers, times): a tenth
+# of the whole fonts' size.
+find_program(KAVO_PYFTSUBSET pyftsubset REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(kavo_string_tables)
+foreach(language en ja zh-Hans zh-Hant)
+  list(APPEND kavo_string_tables ${PROJECT_SOURCE_DIR}/assets/strings/${language}.lproj/Localizable.strings)
+endforeach()
+list(TRANSFORM kavo_string_tables PREPEND "--text-file=" OUTPUT_VARIABLE kavo_text_options)
+set(kavo_font_dir ${PROJECT_BINARY_DIR}/web-fonts)
+set(kavo_subset_fonts)
+foreach(font MTLmr3m.ttf ArialRoundedBold.ttf youyuan.ttf)
+  add_custom_command(OUTPUT ${kavo_font_dir}/${font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${kavo_font_dir}
+    # --font-number: the first face of a collection; FFTM (a font editor's time stamps) cannot be subset.
+    COMMAND ${KAVO_PYFTSUBSET} ${KAVO_ASSET_DIR}/fonts/${font} --font-number=0 ${kavo_text_options}
+            --unicodes=U+0020-007E --layout-features=* --drop-tables+=FFTM --output-file=${kavo_font_dir}/${font}
+    DEPENDS ${KAVO_ASSET_DIR}/fonts/${font} ${kavo_string_tables} kavo_assets
+    COMMENT "Subsetting ${font} for the browser" VERBATIM)
+  list(APPEND kavo_subset_fonts ${kavo_font_dir}/${font})
+endforeach()
+add_custom_target(kavo_web_fonts DEPENDS ${kavo_subset_fonts})
+
 add_executable(kavo src/main/web_main.cpp)
 target_compile_options(kavo PRIVATE ${KAVO_WARNINGS})
 target_link_libraries(kavo PRIVATE kavo_game)
-add_dependencies(kavo kavo_assets)
+add_dependencies(kavo kavo_assets kavo_web_fonts)
 target_link_options(kavo PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -19,10 +41,15 @@ target_link_options(kavo PRIVATE
   # The page sets up Module itself and starts the module by calling the factory.
   -sMODULARIZE=1
   -sEXPORT_NAME=createKavo
-  "--preload-file=${KAVO_ASSET_DIR}@/assets")
+  # The image sources and the whole fonts stay out; the subset fonts take the fonts' place.
+  "--exclude-file=${KAVO_ASSET_DIR}/svg"
+  "--exclude-file=${KAVO_ASSET_DIR}/CMakeFiles"
+  "--exclude-file=${KAVO_ASSET_DIR}/fonts"
+  "--preload-file=${KAVO_ASSET_DIR}@/assets"
+  "--preload-file=${kavo_font_dir}@/assets/fonts")
 # A changed asset repacks the data package.
 get_property(kavo_asset_files GLOBAL PROPERTY KAVO_ASSET_FILES)
-set_property(TARGET kavo APPEND PROPERTY LINK_DEPENDS ${kavo_asset_files}
+set_property(TARGET kavo APPEND PROPERTY LINK_DEPENDS ${kavo_asset_files} ${kavo_subset_fonts}
   ${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json)
 # The page, its script, the manifest with its icons and the service worker next to the module, so that
 # build-web/ is the whole site.
