@@ -22,7 +22,14 @@ foreach(font MTLmr3m.ttf ArialRoundedBold.ttf youyuan.ttf)
 endforeach()
 add_custom_target(kavo_web_fonts DEPENDS ${kavo_subset_fonts})
 
+option(KAVO_WEB_TEST_HOOKS "Build the browser tests' query of what the screen shows into the game" OFF)
+set(kavo_runtime_methods FS addRunDependency removeRunDependency)
 add_executable(kavo src/main/web_main.cpp)
+if(KAVO_WEB_TEST_HOOKS)
+  target_sources(kavo PRIVATE src/main/WebTestHooks.cpp)
+  list(APPEND kavo_runtime_methods ccall)
+endif()
+list(JOIN kavo_runtime_methods "," kavo_runtime_methods)
 target_compile_options(kavo PRIVATE ${KAVO_WARNINGS})
 target_link_libraries(kavo PRIVATE kavo_game)
 add_dependencies(kavo kavo_assets kavo_web_fonts)
@@ -32,7 +39,7 @@ target_link_options(kavo PRIVATE
   -sFETCH=1
   # The data directory lives in the browser's IndexedDB; the page mounts it and flushes it (web/kavo-page.js).
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sEXPORTED_RUNTIME_METHODS=${kavo_runtime_methods}
   # What emscripten's own SDL port would add: SDL's audio and main-loop code call these from JavaScript (a file,
   # since the names begin with '$', which the build tool and shell would each take for their own).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json"
