@@ -4,6 +4,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 started=$SECONDS
 bash "$root/tools/web.sh" --build-only
+# The play tests' build: the same game with the query hook that tells the tests where things are shown.
+# shellcheck source=tools/web/emscripten-env.sh
+source "$root/tools/web/emscripten-env.sh"
+test_build=${KAVO_WEB_TEST_BUILD_DIR:-$root/build-web-test}
+emcmake cmake -S "$root" -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_WEB_TEST_HOOKS=ON >/dev/null
+cmake --build "$test_build"
 built=$SECONDS
 if ! command -v npm >/dev/null; then
   sudo_cmd=()
