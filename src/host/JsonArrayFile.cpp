@@ -1,8 +1,8 @@
 #include "host/JsonArrayFile.h"
 
-#include <cstdio>
 #include <filesystem>
 
+#include "engine/DurableFile.h"
 #include "host/AtomicFile.h"
 
 namespace host {
@@ -20,8 +20,7 @@ std::optional<nlohmann::json> JsonArrayFile::read() const {
 }
 
 void JsonArrayFile::setAside() const {
-    const std::string aside = path_ + ".damaged";
-    std::rename(path_.c_str(), aside.c_str());
+    engine::DurableFile::moveDamagedAside(path_);
 }
 
 bool JsonArrayFile::write(const nlohmann::json& array) const {

@@ -16,7 +16,8 @@ class JsonArrayFile {
     explicit JsonArrayFile(std::string path);
     /// The array: empty when the file is missing, nothing when it is not a JSON array (damaged).
     std::optional<nlohmann::json> read() const;
-    /// Renames a damaged file to "<path>.damaged", replacing an older one there, so that it is kept.
+    /// Renames a damaged file aside under a name of its own ("<path>.damaged-<epochseconds>"), so that every
+    /// damaged copy is kept.
     void setAside() const;
     /// Writes `array` atomically and durably; invalid UTF-8 in strings is replaced. False on failure.
     bool write(const nlohmann::json& array) const;

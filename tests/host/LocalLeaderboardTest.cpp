@@ -59,12 +59,14 @@ TEST_F(LocalLeaderboardTest, KeepsOnlyTheBestEntriesOfEachBoard) {
     EXPECT_EQ(entries.back().score, 20);  // scores 0..19 fell off
 }
 
-TEST_F(LocalLeaderboardTest, DamagedFileIsKeptAsideAndPostingGoesOn) {
-    std::ofstream(dir.file("leaderboard.json")) << "{ not json";
-    EXPECT_TRUE(board.entries().empty());
-    ASSERT_TRUE(board.post("points", 5, 1));
-    EXPECT_EQ(board.entries().size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("leaderboard.json.damaged")));
+TEST_F(LocalLeaderboardTest, EveryDamagedFileIsKeptAsideAndPostingGoesOn) {
+    for (const char* damage : {"{ not json", "[ still not json"}) {
+        std::ofstream(dir.file("leaderboard.json")) << damage;
+        EXPECT_TRUE(board.entries().empty());
+        ASSERT_TRUE(board.post("points", 5, 1));
+        EXPECT_EQ(board.entries().size(), 1u);
+    }
+    EXPECT_EQ(dir.filesStartingWith("leaderboard.json.damaged").size(), 2u);  // the second kept the first
 }
 
 }  // namespace

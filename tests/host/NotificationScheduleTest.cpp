@@ -69,7 +69,9 @@ TEST_F(NotificationScheduleTest, DamagedFileIsKeptAsideAndReplaced) {
     EXPECT_TRUE(schedule.list().empty());
     ASSERT_TRUE(schedule.add({"KEY", 1, "fresh", 10}));
     EXPECT_EQ(schedule.list().size(), 1u);
-    std::ifstream aside(path + ".damaged");
+    const auto asides = dir.filesStartingWith("notifications.json.damaged");
+    ASSERT_EQ(asides.size(), 1u);
+    std::ifstream aside(asides.front());
     const std::string kept((std::istreambuf_iterator<char>(aside)), {});
     EXPECT_NE(kept.find("not a number"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
   public:
@@ -20,6 +21,13 @@ class TempDir {
 
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    /// The files whose names start with `prefix`.
+    std::vector<std::string> filesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path().string());
+        return found;
+    }
 
   private:
     std::filesystem::path path_;

@@ -159,11 +159,11 @@ TEST_F(OpenResultDb, TrimmingStopsWhenADeleteRemovesNothing) {
 
     auto kept = std::make_shared<std::promise<size_t>>();
     std::future<size_t> result = kept->get_future();
-    std::thread([kept] { kept->set_value(ResultScene::trimGameHistory(2, ResultScene::kHistoryRows).size()); })
+    std::thread([kept] { kept->set_value(RunRecorder::trimGameHistory(2, RunRecorder::kHistoryRows).size()); })
         .detach();
     if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         // The trim never returns: nothing else can be checked, and the thread cannot be stopped.
-        std::fprintf(stderr, "trimGameHistory still running after 20 s: the loop guard is broken\n");
+        std::fprintf(stderr, "trimGameHistory still running after 20 s: the trim never ends\n");
         std::_Exit(1);
     }
     EXPECT_EQ(result.get(), 12u);

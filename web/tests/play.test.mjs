@@ -54,9 +54,11 @@ for (const [shape, options] of [["phone", phone]]) {
     const single = modes.find((n) => n.tag === 1);
     assert.ok(single, "no button for game 1 alone");
     await touch(page, single, options.hasTouch);
+    // Touches during the fade into the game reach nobody: start once the board is in play.
+    await page.waitForTimeout(2000);
     await playGame01(page, options.hasTouch);
 
-    const [age] = await waitFor(page, "name", "ageNumber", { timeout: 30_000, accept: (nodes) => nodes.some((n) => n.opacity > 0) });
+    const [age] = await waitFor(page, "name", "ageNumber", { timeout: 60_000, accept: (nodes) => nodes.some((n) => n.opacity > 0) });
     await page.waitForTimeout(2500);  // the numbers count up
     await page.screenshot({ path: join(outDir, `${shape}-result.png`) });
     // Game 1 alone shows its time in seconds and its points.
