@@ -155,7 +155,8 @@ void Button::draw(Renderer& renderer, const DrawContext& context) {
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
             Vec2 local = centre + (Vec2(xs[col], ys[row]) - centre) * zoom;
-            vertices[row * 4 + col] = {context.transform.apply(local), context.color, {us[col], vs[row]}};
+            vertices[row * 4 + col] = {context.transform.apply(local), context.color,
+                                       texture->pageUv(Vec2(us[col], vs[row]))};
         }
     }
     int indices[54];

@@ -441,21 +441,27 @@ std::vector<uint8_t> Label::composeRgba(const std::vector<uint8_t>& text,
     return rgba;
 }
 
-void Label::rasterise(SDL_Renderer* renderer) {
+void Label::rasterise() {
     textureDirty_ = false;
-    texture_ = nullptr;
     TTF_Font* font = lines_.empty() ? nullptr : currentFont();
-    if (!font || !renderer) return;
     int boxWidth = static_cast<int>(std::lround(getContentSize().width * rasterScale_));
     int boxHeight = static_cast<int>(std::lround(getContentSize().height * rasterScale_));
-    PixelRect canvas = canvasRect(inkRect(boxWidth, boxHeight));
-    if (canvas.w <= 0 || canvas.h <= 0) return;
+    PixelRect canvas = font ? canvasRect(inkRect(boxWidth, boxHeight)) : PixelRect{};
+    if (canvas.w <= 0 || canvas.h <= 0) {
+        texture_ = nullptr;
+        return;
+    }
     std::vector<uint8_t> text = textMask(font, canvas, boxWidth, boxHeight);
     std::vector<uint8_t> shadow = shadowEnabled_ ? shadowMask(text, canvas) : std::vector<uint8_t>{};
     std::vector<uint8_t> rgba = composeRgba(text, shadow);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), canvas.w, canvas.h, 32,
                                                               canvas.w * 4, SDL_PIXELFORMAT_RGBA32);
-    texture_ = Texture::createFromSurface(renderer, surface);
+    // A text that changes (a counting score, a clock) is rewritten where it was while it still fits there.
+    bool reused = texture_ && texture_->referenceCount() == 1 && texture_->replacePixels(surface);
+    if (!reused) {
+        texture_ = nullptr;  // its atlas slot is given back before a new one is sought
+        texture_ = Director::getInstance()->getTextureCache().createTexture(surface);
+    }
     SDL_FreeSurface(surface);
     textureRect_ = canvas;
     boxHeightPixels_ = boxHeight;
@@ -465,19 +471,18 @@ void Label::rasterise(SDL_Renderer* renderer) {
 void Label::draw(Renderer& renderer, const DrawContext& context) {
     float scale = renderer.pixelsPerUnit();
     if (scale > 0 && scale != rasterScale_) relayout(scale);
-    if (textureDirty_) rasterise(renderer.sdl());
+    if (textureDirty_) rasterise();
     if (!texture_) return;
-    // Unscaled, unrotated text is copied pixel for pixel, so it stays as sharp as it was rasterised;
-    // scaled or rotated text is filtered.
+    // Unscaled, unrotated text is placed on whole pixels, so that it maps texel for pixel and stays as sharp
+    // as it was rasterised; scaled or rotated text is filtered.
     bool oneToOne = isTranslationOnly(context.transform);
-    SDL_SetTextureScaleMode(texture_->sdl(), oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     AffineTransform m = oneToOne ? snappedToPixels(context.transform, rasterScale_) : context.transform;
     float left = textureRect_.x / rasterScale_, right = (textureRect_.x + textureRect_.w) / rasterScale_;
     float top = (boxHeightPixels_ - textureRect_.y) / rasterScale_;
     float bottom = (boxHeightPixels_ - textureRect_.y - textureRect_.h) / rasterScale_;
     Vec2 corners[4] = {m.apply({left, bottom}), m.apply({right, bottom}), m.apply({right, top}),
                        m.apply({left, top})};
-    renderer.addQuad(texture_->sdl(), BlendMode::Normal, corners, {}, context.color);
+    renderer.addQuad(texture_->sdl(), BlendMode::Normal, corners, texture_->pageUv(UvRect{}), context.color);
 }
 
 }  // namespace engine

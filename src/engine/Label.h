@@ -126,7 +126,7 @@ class Label : public Node {
     bool fitsBox(bool cutWord) const;
     static float displayScale();
     void markTextureDirty() { textureDirty_ = true; }
-    void rasterise(SDL_Renderer* renderer);
+    void rasterise();
     int lineX(const LabelLine& line, int boxWidth) const;
     int blockTop(int boxHeight) const;
     PixelRect inkRect(int boxWidth, int boxHeight) const;

@@ -286,7 +286,7 @@ bool ParticleSystem::appendQuad(const Particle& p, const DrawContext& context, f
     // Positive rotation turns clockwise on screen.
     float cosR = std::cos(radians(p.rotation)), sinR = std::sin(radians(p.rotation));
     static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    static constexpr float kUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     Color4B color(channel(p.color.r, context.color.r), channel(p.color.g, context.color.g),
                   channel(p.color.b, context.color.b), channel(p.color.a, context.color.a));
     int base = static_cast<int>(vertices_.size());
@@ -294,7 +294,7 @@ bool ParticleSystem::appendQuad(const Particle& p, const DrawContext& context, f
         float x = kCorners[i][0] * half, y = kCorners[i][1] * half;
         Vec2 corner = p.pos + Vec2(x * cosR + y * sinR, -x * sinR + y * cosR);
         vertices_.push_back(
-            {relative ? context.transform.apply(corner) : corner, color, {kUv[i][0], kUv[i][1]}});
+            {relative ? context.transform.apply(corner) : corner, color, texture_ ? texture_->pageUv(kUv[i]) : kUv[i]});
     }
     for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
     return true;

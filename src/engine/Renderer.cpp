@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/TextureAtlas.h"
+
 namespace engine {
 namespace {
 
@@ -17,6 +19,35 @@ bool isAxisAligned(const SDL_FPoint p[4]) {
     auto near = [](float a, float b) { return std::fabs(a - b) < kEpsilon; };
     return near(p[0].y, p[1].y) && near(p[3].y, p[2].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
 }
+
+/// A coordinate within rounding error of a whole pixel, put on it: SDL's software renderer truncates, so a
+/// copy meant one to one would otherwise lose a column and be rescaled.
+float snapped(float pixels) {
+    float whole = std::round(pixels);
+    return std::fabs(pixels - whole) < 1e-3f ? whole : pixels;
+}
+
+bool allInside(const std::vector<SDL_Vertex>& vertices, const SDL_Rect& clip) {
+    return std::all_of(vertices.begin(), vertices.end(), [&](const SDL_Vertex& v) {
+        return v.position.x >= clip.x && v.position.x <= clip.x + clip.w && v.position.y >= clip.y &&
+               v.position.y <= clip.y + clip.h;
+    });
+}
+
+/// The point a fraction `t` of the way from `p` to `q`.
+SDL_Vertex between(const SDL_Vertex& p, const SDL_Vertex& q, float t) {
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    auto mixChannel = [&](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(mix(a, b))); };
+    return {{mix(p.position.x, q.position.x), mix(p.position.y, q.position.y)},
+            {mixChannel(p.color.r, q.color.r), mixChannel(p.color.g, q.color.g), mixChannel(p.color.b, q.color.b),
+             mixChannel(p.color.a, q.color.a)},
+            {mix(p.tex_coord.x, q.tex_coord.x), mix(p.tex_coord.y, q.tex_coord.y)}};
+}
+
+/// The centre of an atlas page's white block.
+constexpr SDL_FPoint kSolidUv{
+    (TextureAtlas::kSolidBlock.x + TextureAtlas::kSolidBlock.w / 2.f) / TextureAtlas::kPagePixels,
+    (TextureAtlas::kSolidBlock.y + TextureAtlas::kSolidBlock.h / 2.f) / TextureAtlas::kPagePixels};
 
 }  // namespace
 
@@ -36,24 +67,77 @@ void Renderer::beginFrame(Size units, Size pixels) {
     runOpen_ = false;
     batchTexture_ = nullptr;
     clips_.clear();
+    clipApplied_ = false;
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                             const int* indices, int indexCount) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    startRun(texture, blend);
-    int base = static_cast<int>(vertices_.size());
+    bool solid = !texture;
+    startRun(solid ? solidRunTexture(blend) : texture, blend);
+    scratch_.clear();
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        vertices_.push_back(
-            {toPixels(v.position), {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+        SDL_FPoint uv = solid ? kSolidUv : SDL_FPoint{v.uv.x, v.uv.y};
+        scratch_.push_back({toPixels(v.position), {v.color.r, v.color.g, v.color.b, v.color.a}, uv});
     }
-    for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+    if (clips_.empty() || allInside(scratch_, clips_.back())) {
+        int base = static_cast<int>(vertices_.size());
+        vertices_.insert(vertices_.end(), scratch_.begin(), scratch_.end());
+        for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+        return;
+    }
+    for (int i = 0; i + 2 < indexCount; i += 3)
+        addClippedTriangle(scratch_[indices[i]], scratch_[indices[i + 1]], scratch_[indices[i + 2]]);
+}
+
+void Renderer::addClippedTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    // Sutherland-Hodgman against the clip rectangle's four edges, colour and texture coordinate interpolated.
+    const SDL_Rect& clip = clips_.back();
+    std::vector<SDL_Vertex> polygon = {a, b, c}, next;
+    auto cut = [&](auto inside, auto crossing) {
+        next.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const SDL_Vertex& from = polygon[i];
+            const SDL_Vertex& to = polygon[(i + 1) % polygon.size()];
+            bool fromIn = inside(from), toIn = inside(to);
+            if (fromIn) next.push_back(from);
+            if (fromIn != toIn) next.push_back(between(from, to, crossing(from, to)));
+        }
+        polygon.swap(next);
+    };
+    auto along = [](float p, float q, float edge) { return (edge - p) / (q - p); };
+    float left = static_cast<float>(clip.x), right = static_cast<float>(clip.x + clip.w);
+    float top = static_cast<float>(clip.y), bottom = static_cast<float>(clip.y + clip.h);
+    cut([&](const SDL_Vertex& v) { return v.position.x >= left; },
+        [&](const SDL_Vertex& p, const SDL_Vertex& q) { return along(p.position.x, q.position.x, left); });
+    cut([&](const SDL_Vertex& v) { return v.position.x <= right; },
+        [&](const SDL_Vertex& p, const SDL_Vertex& q) { return along(p.position.x, q.position.x, right); });
+    cut([&](const SDL_Vertex& v) { return v.position.y >= top; },
+        [&](const SDL_Vertex& p, const SDL_Vertex& q) { return along(p.position.y, q.position.y, top); });
+    cut([&](const SDL_Vertex& v) { return v.position.y <= bottom; },
+        [&](const SDL_Vertex& p, const SDL_Vertex& q) { return along(p.position.y, q.position.y, bottom); });
+    if (polygon.size() < 3) return;
+    int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), polygon.begin(), polygon.end());
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i)
+        for (int index : {base, base + i, base + i + 1}) indices_.push_back(index);
+}
+
+SDL_Texture* Renderer::solidRunTexture(BlendMode blend) const {
+    return runOpen_ && blend == batchBlend_ && TextureAtlas::isPage(batchTexture_) ? batchTexture_ : nullptr;
 }
 
 void Renderer::startRun(SDL_Texture* texture, BlendMode blend) {
     if (runOpen_ && texture == batchTexture_ && blend == batchBlend_) return;
+    if (runOpen_ && !batchTexture_ && blend == batchBlend_ && TextureAtlas::isPage(texture)) {
+        // A run of plain colour followed by an atlas page: the page's white block draws that colour, so the
+        // run goes on as the page's.
+        for (SDL_Vertex& vertex : vertices_) vertex.tex_coord = kSolidUv;
+        batchTexture_ = texture;
+        return;
+    }
     flush();
     if (texture != batchTexture_) ++textureSwitches_;
     ++drawCalls_;
@@ -94,16 +178,19 @@ void Renderer::addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners
 
 void Renderer::copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv,
                         Color4B color) {
-    startRun(texture, blend);
+    // A plain rectangle is filled (cheaper than a copy), yet counted in an open page's run: a GPU would draw
+    // it from the page's white block.
+    startRun(texture ? texture : solidRunTexture(blend), blend);
     flush();  // geometry of the same run queued before this quad is drawn first
     // Corners are bottom left, bottom right, top right, top left: a right edge left of the left one, or a top
     // below the bottom, is a mirrored quad.
     int flip = SDL_FLIP_NONE;
     if ((pixels[1].x < pixels[0].x) != (uv.u1 < uv.u0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((pixels[3].y > pixels[0].y) != (uv.v1 < uv.v0)) flip |= SDL_FLIP_VERTICAL;
-    SDL_FRect destination{std::min(pixels[0].x, pixels[1].x), std::min(pixels[0].y, pixels[3].y),
-                          std::fabs(pixels[1].x - pixels[0].x), std::fabs(pixels[3].y - pixels[0].y)};
+    SDL_FRect destination{snapped(std::min(pixels[0].x, pixels[1].x)), snapped(std::min(pixels[0].y, pixels[3].y)),
+                          snapped(std::fabs(pixels[1].x - pixels[0].x)), snapped(std::fabs(pixels[3].y - pixels[0].y))};
     if (destination.w <= 0 || destination.h <= 0) return;
+    applyClip(clips_.empty() ? nullptr : &clips_.back());
     if (!texture) {
         SDL_SetRenderDrawBlendMode(sdl_, toSdl(blend));
         SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
@@ -164,6 +251,7 @@ void Renderer::flush() {
         SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
         SDL_SetTextureAlphaMod(batchTexture_, 255);
     }
+    applyClip(nullptr);  // the vertices are clipped already
     SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
@@ -171,8 +259,6 @@ void Renderer::flush() {
 }
 
 void Renderer::pushClip(const Rect& world) {
-    flush();
-    runOpen_ = false;  // what follows the clip change is another call
     SDL_FPoint topLeft = toPixels({world.minX(), world.maxY()});
     SDL_FPoint bottomRight = toPixels({world.maxX(), world.minY()});
     SDL_Rect rect{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)), 0, 0};
@@ -184,25 +270,23 @@ void Renderer::pushClip(const Rect& world) {
         rect = clipped;
     }
     clips_.push_back(rect);
-    applyClip();
 }
 
 void Renderer::popClip() {
-    flush();
-    runOpen_ = false;
     if (!clips_.empty()) clips_.pop_back();
-    applyClip();
 }
 
-void Renderer::applyClip() {
-    if (clips_.empty()) {
+void Renderer::applyClip(const SDL_Rect* rect) {
+    if (rect ? (clipApplied_ && SDL_RectEquals(rect, &appliedClip_)) : !clipApplied_) return;
+    clipApplied_ = rect != nullptr;
+    if (!rect) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
     }
-    const SDL_Rect& rect = clips_.back();
+    appliedClip_ = *rect;
     // An empty clip rectangle means "no clipping" to SDL; clip to a single off-screen pixel instead.
     SDL_Rect nothing{-1, -1, 1, 1};
-    SDL_RenderSetClipRect(sdl_, rect.w > 0 && rect.h > 0 ? &rect : &nothing);
+    SDL_RenderSetClipRect(sdl_, rect->w > 0 && rect->h > 0 ? rect : &nothing);
 }
 
 int Renderer::endFrame() {

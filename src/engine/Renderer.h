@@ -1,6 +1,7 @@
 #pragma once
 // Draws the frame in runs of primitives sharing a texture and blend mode. Rotated or sheared quads and shapes
 // are batched into one SDL_RenderGeometry call per run; axis-aligned quads take the renderer's cheapest call.
+// Plain colour joins the run of an atlas page, which keeps a white block for it.
 
 #include <vector>
 
@@ -36,7 +37,8 @@ class Renderer {
 
     /// Starts a frame for a window of `units` size drawn into `pixels`.
     void beginFrame(Size units, Size pixels);
-    /// Adds indexed triangles; `texture` may be nullptr for plain colour.
+    /// Adds indexed triangles; `texture` may be nullptr for plain colour (then drawn in the run of an open
+    /// atlas page, from its white block, when the blend mode matches).
     void addTriangles(SDL_Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                       const int* indices, int indexCount);
     /// Adds a quad given its corners bottom left, bottom right, top right, top left. On SDL's software
@@ -45,7 +47,8 @@ class Renderer {
     /// diagonal).
     void addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color);
     static constexpr float kSoftwareCellPixels = 256;
-    /// Restricts drawing to a world rectangle (intersected with the current one) until popClip().
+    /// Restricts drawing to a world rectangle (intersected with the current one) until popClip(). Triangles
+    /// are cut to it before they are batched, so a clip does not end a run; copies use SDL's clip rectangle.
     void pushClip(const Rect& world);
     void popClip();
     /// Draws everything batched so far.
@@ -65,8 +68,12 @@ class Renderer {
 
   private:
     SDL_FPoint toPixels(Vec2 world) const { return {world.x * scaleX_, (units_.height - world.y) * scaleY_}; }
-    void applyClip();
+    /// Sets SDL's clip rectangle (none for nullptr) when it differs from the one set.
+    void applyClip(const SDL_Rect* rect);
+    void addClippedTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void startRun(SDL_Texture* texture, BlendMode blend);
+    /// The texture a plain-colour primitive joins: the open run's atlas page, or none.
+    SDL_Texture* solidRunTexture(BlendMode blend) const;
     void copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv, Color4B color);
     void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color,
                      int columns, int rows);
@@ -81,6 +88,9 @@ class Renderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<SDL_Rect> clips_;
+    SDL_Rect appliedClip_{};
+    bool clipApplied_ = false;
+    std::vector<SDL_Vertex> scratch_;  // the primitive being added, in pixels
     bool softwareRasterizer_ = false;
     QuadPath quadPath_ = QuadPath::Geometry;
     int drawCalls_ = 0;

@@ -75,8 +75,8 @@ void Sprite::draw(Renderer& renderer, const DrawContext& context) {
     if (texture_) {
         sdlTexture = texture_->sdl();
         Size full = texture_->getContentSize();
-        uv = {rect_.minX() / full.width, 1 - rect_.maxY() / full.height, rect_.maxX() / full.width,
-              1 - rect_.minY() / full.height};
+        uv = texture_->pageUv(UvRect{rect_.minX() / full.width, 1 - rect_.maxY() / full.height,
+                                     rect_.maxX() / full.width, 1 - rect_.minY() / full.height});
         if (flippedX_) std::swap(uv.u0, uv.u1);
         if (flippedY_) std::swap(uv.v0, uv.v1);
     }

@@ -1,47 +1,135 @@
 #include "engine/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 
 namespace engine {
+namespace {
 
-Texture* Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+/// The smaller copies the asset pipeline makes of every image, as (folder, pixels per full-size pixel),
+/// smallest first.
+constexpr std::pair<const char*, float> kVariants[] = {{"quarter/", 0.25f}, {"half/", 0.5f}};
+
+}  // namespace
+
+Texture::Texture(SDL_Texture* own, int width, int height, float sourceScale)
+    : own_(own), width_(width), height_(height), pageWidth_(width), pageHeight_(height),
+      sourceScale_(sourceScale) {}
+
+Texture::Texture(TextureAtlas::Region region, int width, int height, float sourceScale)
+    : region_(std::move(region)), width_(width), height_(height), pageWidth_(TextureAtlas::kPagePixels),
+      pageHeight_(TextureAtlas::kPagePixels), sourceScale_(sourceScale) {}
+
+Texture* Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float sourceScale) {
     if (!renderer || !surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     if (!texture) return nullptr;
-    auto* result = new Texture(texture, surface->w, surface->h);
+    auto* result = new Texture(texture, surface->w, surface->h, sourceScale);
+    result->autorelease();
+    return result;
+}
+
+Texture* Texture::createInRegion(TextureAtlas::Region region, int width, int height, float sourceScale) {
+    auto* result = new Texture(std::move(region), width, height, sourceScale);
     result->autorelease();
     return result;
 }
 
 Texture::~Texture() {
-    SDL_DestroyTexture(texture_);
+    if (region_.page)
+        region_.page->release(region_.slot);
+    else
+        SDL_DestroyTexture(own_);
 }
 
 Size Texture::getContentSize() const {
-    float factor = Director::getInstance()->getContentScaleFactor();
+    float factor = Director::getInstance()->getContentScaleFactor() * sourceScale_;
     return {width_ / factor, height_ / factor};
 }
 
+Vec2 Texture::pageUv(Vec2 uv) const {
+    return {(region_.slot.x + uv.x * width_) / pageWidth_, (region_.slot.y + uv.y * height_) / pageHeight_};
+}
+
+UvRect Texture::pageUv(UvRect uv) const {
+    Vec2 topLeft = pageUv(Vec2(uv.u0, uv.v0)), bottomRight = pageUv(Vec2(uv.u1, uv.v1));
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+bool Texture::replacePixels(SDL_Surface* surface) {
+    if (!region_.page || !surface || surface->w > region_.slot.w || surface->h > region_.slot.h) return false;
+    if (!region_.page->upload(region_.slot, surface)) return false;
+    width_ = surface->w;
+    height_ = surface->h;
+    return true;
+}
+
+std::pair<std::string, float> TextureCache::variantFor(const std::string& fileName, float shownPixels) {
+    if (!fileName.empty() && fileName.front() != '/')
+        for (const auto& [folder, scale] : kVariants)
+            if (shownPixels <= scale) {
+                std::string path = FileUtils::instance().fullPathForFilename(folder + fileName);
+                if (!path.empty()) return {path, scale};
+            }
+    return {FileUtils::instance().fullPathForFilename(fileName), 1.f};
+}
+
+Texture* TextureCache::touch(const Entry& entry) const {
+    entry.lastUse = ++clock_;
+    return entry.texture.get();
+}
+
 Texture* TextureCache::addImage(const std::string& fileName) {
-    std::string path = FileUtils::instance().fullPathForFilename(fileName);
+    float shown = 1;
+    if (Director::hasInstance()) {
+        Director* director = Director::getInstance();
+        shown = director->getPixelDensity() / director->getContentScaleFactor();
+    }
+    auto [path, scale] = variantFor(fileName, shown);
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
     // Decoded through Image so that damaged or oversized files are refused before they are decoded.
     auto image = Image::fromFile(path);
-    return image ? addSurface(path, image->surface()) : nullptr;
+    return image ? addSurface(path, image->surface(), scale) : nullptr;
 }
 
-Texture* TextureCache::addSurface(const std::string& key, SDL_Surface* surface) {
-    Texture* texture = Texture::createFromSurface(renderer_, surface);
-    if (texture) textures_[key] = texture;
+Texture* TextureCache::makeTexture(SDL_Surface* surface, float sourceScale) {
+    if (atlasEnabled_ && surface && TextureAtlas::fits(surface->w, surface->h)) {
+        auto region = atlas_.add(surface, TextureAtlas::Growth::PagesHeld);
+        if (!region) {
+            // Images kept for later screens make way before a page is added: a frame drawing from two
+            // pages switches between them.
+            removeUnusedAtlasTextures();
+            region = atlas_.add(surface, TextureAtlas::Growth::NewPage);
+        }
+        if (region) return Texture::createInRegion(std::move(*region), surface->w, surface->h, sourceScale);
+    }
+    return Texture::createFromSurface(renderer_, surface, sourceScale);
+}
+
+void TextureCache::removeUnusedAtlasTextures() {
+    std::erase_if(textures_, [](const auto& entry) {
+        return entry.second.texture->isInAtlas() && entry.second.texture->referenceCount() == 1;
+    });
+}
+
+Texture* TextureCache::addSurface(const std::string& key, SDL_Surface* surface, float sourceScale) {
+    Texture* texture = makeTexture(surface, sourceScale);
+    if (texture) textures_[key] = {texture, ++clock_};
     return texture;
+}
+
+Texture* TextureCache::createTexture(SDL_Surface* surface) {
+    return makeTexture(surface, 1);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : touch(it->second);
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -50,10 +138,29 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    atlas_.dropEmptyPages();
+}
+
+size_t TextureCache::unusedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, entry] : textures_)
+        if (entry.texture->referenceCount() == 1) bytes += entry.texture->byteSize();
+    return bytes;
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    std::vector<decltype(textures_)::iterator> unused;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.texture->referenceCount() == 1) unused.push_back(it);
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    size_t bytes = unusedBytes();
+    for (auto it : unused) {
+        if (bytes <= budgetBytes_) break;
+        bytes -= it->second.texture->byteSize();
+        textures_.erase(it);
+    }
+    atlas_.dropEmptyPages();
 }
 
 }  // namespace engine

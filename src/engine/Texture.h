@@ -1,54 +1,111 @@
 #pragma once
-// A GPU texture and the cache that loads each image file once.
+// A texture to draw from (a region of a shared atlas page, or an SDL texture of its own) and the cache that
+// loads each image file once and keeps it across screens within a memory budget.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "engine/platform/SdlTypes.h"
 
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "engine/TextureAtlas.h"
 #include "engine/Types.h"
 
 namespace engine {
 
-/// An SDL texture with its pixel size; destroyed with the last reference.
+/// Pixels to draw from; destroyed (its atlas region given back) with the last reference. Main thread only.
 class Texture : public Ref {
   public:
-    /// A texture holding a copy of `surface`, or nullptr.
-    static Texture* createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+    /// A texture of its own holding a copy of `surface`, or nullptr when the renderer refuses it.
+    /// `sourceScale` is the surface's pixels per pixel of the full-size image it stands for (1/2 for a
+    /// half-size copy).
+    static Texture* createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float sourceScale = 1);
+    /// A texture drawn from a w x h raster already written to an atlas region.
+    static Texture* createInRegion(TextureAtlas::Region region, int width, int height, float sourceScale = 1);
     ~Texture() override;
-    SDL_Texture* sdl() const { return texture_; }
+    /// The SDL texture to draw from: the page for an atlas region.
+    SDL_Texture* sdl() const { return region_.page ? region_.page->sdl() : own_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    /// The size in window units: pixel size divided by the content scale factor.
+    /// The size in window units: the full-size image's pixel size divided by the content scale factor.
     Size getContentSize() const;
+    /// Pixels of this texture per pixel of the full-size image.
+    float getSourceScale() const { return sourceScale_; }
+    bool isInAtlas() const { return region_.page != nullptr; }
+    /// Texture coordinates over this texture (0..1) mapped to coordinates of what sdl() returns.
+    Vec2 pageUv(Vec2 uv) const;
+    UvRect pageUv(UvRect uv) const;
+    /// Rewrites the pixels in place when `surface` fits where these were (a label re-rendered no wider and
+    /// no higher); false, and no change, otherwise.
+    bool replacePixels(SDL_Surface* surface);
+    /// Bytes of pixels this texture holds.
+    size_t byteSize() const { return static_cast<size_t>(width_) * height_ * 4; }
 
   private:
-    Texture(SDL_Texture* texture, int width, int height)
-        : texture_(texture), width_(width), height_(height) {}
-    SDL_Texture* texture_;
+    Texture(SDL_Texture* own, int width, int height, float sourceScale);
+    Texture(TextureAtlas::Region region, int width, int height, float sourceScale);
+
+    SDL_Texture* own_ = nullptr;
+    TextureAtlas::Region region_;
     int width_, height_;
+    int pageWidth_, pageHeight_;
+    float sourceScale_;
 };
 
-/// Loads image files into textures once, keyed by full path. Owned by the Director. Main thread only.
+/// Loads image files into textures once, keyed by the file they came from. Of an image made in several sizes
+/// (the full size and, under "half/" and "quarter/", a half and a quarter of it) it loads the smallest that is
+/// still at least as large as the image is shown. Textures nothing else holds are kept, least recently used
+/// dropped first, while they fit the budget. Owned by the Director. Main thread only.
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    /// Bytes of textures kept for later screens when nothing shows them.
+    static constexpr size_t kDefaultBudgetBytes = 16u << 20;
+
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer), atlas_(renderer) {}
     /// The texture of an image resource (resolved through the file search paths), or nullptr.
     Texture* addImage(const std::string& fileName);
     /// Caches a texture made from `surface` under `key` (replacing any), or nullptr.
-    Texture* addSurface(const std::string& key, SDL_Surface* surface);
+    Texture* addSurface(const std::string& key, SDL_Surface* surface, float sourceScale = 1);
+    /// A texture of `surface` that is not cached (text rasters), packed in the atlas when it fits.
+    Texture* createTexture(SDL_Surface* surface);
     /// The cached texture for a key, or nullptr.
     Texture* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
-    /// Drops the textures that nothing but the cache holds.
+    /// Drops textures that nothing but the cache holds, least recently used first, until those left fit the
+    /// budget; then atlas pages nothing uses.
     void removeUnusedTextures();
+    void setBudgetBytes(size_t bytes) { budgetBytes_ = bytes; }
+    size_t getBudgetBytes() const { return budgetBytes_; }
+    /// Bytes held by textures that only the cache holds.
+    size_t unusedBytes() const;
     size_t size() const { return textures_.size(); }
+    /// Packs new textures into shared pages (the default) or gives each its own.
+    void setAtlasEnabled(bool enabled) { atlasEnabled_ = enabled; }
+    const TextureAtlas& atlas() const { return atlas_; }
+    /// The resource name of the copy of `fileName` to load when one of its pixels is shown over `shownPixels`
+    /// screen pixels, and that copy's pixels per full-size pixel.
+    static std::pair<std::string, float> variantFor(const std::string& fileName, float shownPixels);
 
   private:
+    struct Entry {
+        RefPtr<Texture> texture;
+        mutable uint64_t lastUse;
+    };
+    Texture* touch(const Entry& entry) const;
+    /// A texture of `surface`: in the atlas when it fits (after giving back the slots of atlas textures only
+    /// the cache holds, before a new page is started), else of its own.
+    Texture* makeTexture(SDL_Surface* surface, float sourceScale);
+    void removeUnusedAtlasTextures();
+
     SDL_Renderer* renderer_;
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    TextureAtlas atlas_;
+    bool atlasEnabled_ = true;
+    size_t budgetBytes_ = kDefaultBudgetBytes;
+    std::unordered_map<std::string, Entry> textures_;
+    mutable uint64_t clock_ = 0;
 };
 
 }  // namespace engine

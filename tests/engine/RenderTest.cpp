@@ -119,6 +119,8 @@ TEST_F(Rendering, AdditiveBlendingAddsToWhatIsBelow) {
 
 TEST_F(Rendering, NodesSharingATextureAndBlendModeDrawInOneCall) {
     driver.drawEveryFrame(true);
+    // Each image in a texture of its own: an atlas page would take the plain rectangle into its run.
+    Director::getInstance()->getTextureCache().setAtlasEnabled(false);
     std::string image = whiteImage();
     for (int i = 0; i < 50; ++i) {
         Sprite* s = Sprite::create(image);
@@ -146,6 +148,7 @@ TEST_F(Rendering, NodesSharingATextureAndBlendModeDrawInOneCall) {
 
 TEST_F(Rendering, TextureSwitchesCountOnlyRunsWhoseTextureChanges) {
     driver.drawEveryFrame(true);
+    Director::getInstance()->getTextureCache().setAtlasEnabled(false);
     std::string image = whiteImage();
     // image, image (one run), plain, image again with additive blending (same texture, other run), image.
     Sprite* first = Sprite::create(image);

@@ -1,0 +1,184 @@
+#include "engine/TextureAtlas.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine {
+namespace {
+
+/// Pages are told apart from other textures by this address in their user data.
+char pageMarker;
+
+/// Shelves are made in steps of this many rows, so that rasters of nearly the same height share them.
+constexpr int kShelfStep = 4;
+
+/// The renderer's first texture format with alpha: uploads then need no conversion when drawn.
+Uint32 pageFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            Uint32 format = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format)) return format;
+        }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+/// The surface's pixels as RGBA32 with `padding` pixels around them repeating the edge.
+std::vector<uint32_t> paddedPixels(SDL_Surface* rgba, int padding) {
+    int width = rgba->w + 2 * padding, height = rgba->h + 2 * padding;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        int sourceRow = std::clamp(row - padding, 0, rgba->h - 1);
+        const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
+                                                               static_cast<ptrdiff_t>(sourceRow) * rgba->pitch);
+        uint32_t* target = out.data() + static_cast<size_t>(row) * width;
+        for (int col = 0; col < width; ++col) target[col] = source[std::clamp(col - padding, 0, rgba->w - 1)];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TextureAtlas::fits(int width, int height) {
+    int paddedWidth = width + 2 * kPadding, paddedHeight = height + 2 * kPadding;
+    return width > 0 && height > 0 && paddedWidth <= kPagePixels && paddedHeight <= kPagePixels &&
+           static_cast<int64_t>(width) * height <= kLargestRegionPixels;
+}
+
+std::optional<TextureAtlas::Region> TextureAtlas::add(SDL_Surface* surface, Growth growth) {
+    if (!surface || !fits(surface->w, surface->h)) return std::nullopt;
+    // The newest page first: older ones are mostly full.
+    for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) {
+        if (auto slot = (*it)->allocate(surface->w, surface->h)) {
+            if ((*it)->upload(*slot, surface)) return Region{*it, *slot};
+            (*it)->release(*slot);
+            return std::nullopt;
+        }
+    }
+    if (growth == Growth::PagesHeld) return std::nullopt;
+    std::shared_ptr<Page> page = Page::create(renderer_);
+    if (!page) return std::nullopt;
+    pages_.push_back(page);
+    auto slot = page->allocate(surface->w, surface->h);
+    if (!slot) return std::nullopt;
+    if (page->upload(*slot, surface)) return Region{page, *slot};
+    page->release(*slot);
+    return std::nullopt;
+}
+
+void TextureAtlas::dropEmptyPages() {
+    if (pages_.empty()) return;
+    std::shared_ptr<Page> newest = pages_.back();
+    std::erase_if(pages_, [&](const auto& page) { return page != newest && page->liveRegions() == 0; });
+}
+
+bool TextureAtlas::isPage(SDL_Texture* texture) {
+    return texture && SDL_GetTextureUserData(texture) == &pageMarker;
+}
+
+std::shared_ptr<TextureAtlas::Page> TextureAtlas::Page::create(SDL_Renderer* renderer) {
+    if (!renderer) return nullptr;
+    Uint32 format = pageFormat(renderer);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kPagePixels, kPagePixels);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureUserData(texture, &pageMarker);
+    std::shared_ptr<Page> page(new Page(texture, format));
+    std::vector<uint32_t> white(static_cast<size_t>(kSolidBlock.w) * kSolidBlock.h, 0xFFFFFFFFu);
+    SDL_UpdateTexture(texture, &kSolidBlock, white.data(), kSolidBlock.w * 4);
+    page->shelves_.push_back({kSolidBlock.y, kSolidBlock.h, kSolidBlock.w, {}});
+    page->top_ = kSolidBlock.h;
+    return page;
+}
+
+TextureAtlas::Page::~Page() {
+    SDL_DestroyTexture(texture_);
+}
+
+std::optional<int> TextureAtlas::Page::allocateOnShelf(Shelf& shelf, int paddedWidth) {
+    for (auto it = shelf.free.begin(); it != shelf.free.end(); ++it) {
+        if (it->width < paddedWidth) continue;
+        int x = it->x;
+        it->x += paddedWidth;
+        it->width -= paddedWidth;
+        if (it->width == 0) shelf.free.erase(it);
+        return x;
+    }
+    if (shelf.used + paddedWidth > kPagePixels) return std::nullopt;
+    int x = shelf.used;
+    shelf.used += paddedWidth;
+    return x;
+}
+
+std::optional<SDL_Rect> TextureAtlas::Page::allocate(int width, int height) {
+    int paddedWidth = width + 2 * kPadding, paddedHeight = height + 2 * kPadding;
+    auto slotAt = [&](const Shelf& shelf, int x) {
+        ++live_;
+        return SDL_Rect{x + kPadding, shelf.y + kPadding, width, shelf.height - 2 * kPadding};
+    };
+    // The lowest shelf that holds the raster without wasting more than a third of its height.
+    std::vector<Shelf*> candidates;
+    for (Shelf& shelf : shelves_)
+        if (shelf.height >= paddedHeight && shelf.height <= paddedHeight + paddedHeight / 3 + kShelfStep)
+            candidates.push_back(&shelf);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Shelf* a, const Shelf* b) { return a->height < b->height; });
+    for (Shelf* shelf : candidates)
+        if (auto x = allocateOnShelf(*shelf, paddedWidth)) return slotAt(*shelf, *x);
+    int shelfHeight = (paddedHeight + kShelfStep - 1) / kShelfStep * kShelfStep;
+    if (top_ + shelfHeight > kPagePixels || paddedWidth > kPagePixels) return std::nullopt;
+    shelves_.push_back({top_, shelfHeight, paddedWidth, {}});
+    top_ += shelfHeight;
+    return slotAt(shelves_.back(), 0);
+}
+
+bool TextureAtlas::Page::upload(const SDL_Rect& slot, SDL_Surface* surface) {
+    if (!surface || surface->w > slot.w || surface->h > slot.h) return false;
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    std::vector<uint32_t> padded = paddedPixels(rgba, kPadding);
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    SDL_Rect area{slot.x - kPadding, slot.y - kPadding, surface->w + 2 * kPadding, surface->h + 2 * kPadding};
+    int pitch = area.w * 4;
+    if (format_ == SDL_PIXELFORMAT_RGBA32) return SDL_UpdateTexture(texture_, &area, padded.data(), pitch) == 0;
+    std::vector<uint32_t> converted(padded.size());
+    return SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, padded.data(), pitch, format_,
+                             converted.data(), pitch) == 0 &&
+           SDL_UpdateTexture(texture_, &area, converted.data(), pitch) == 0;
+}
+
+void TextureAtlas::Page::release(const SDL_Rect& slot) {
+    int shelfY = slot.y - kPadding;
+    auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) { return s.y == shelfY; });
+    if (shelf == shelves_.end()) return;
+    --live_;
+    Span span{slot.x - kPadding, slot.w + 2 * kPadding};
+    auto& free = shelf->free;
+    free.insert(std::upper_bound(free.begin(), free.end(), span,
+                                 [](const Span& a, const Span& b) { return a.x < b.x; }),
+                span);
+    // Neighbouring free spans become one, and a free span at the end hands its pixels back to the shelf.
+    std::vector<Span> merged;
+    for (const Span& s : free) {
+        if (!merged.empty() && merged.back().x + merged.back().width == s.x)
+            merged.back().width += s.width;
+        else
+            merged.push_back(s);
+    }
+    if (!merged.empty() && merged.back().x + merged.back().width == shelf->used) {
+        shelf->used = merged.back().x;
+        merged.pop_back();
+    }
+    free = std::move(merged);
+    // Empty shelves at the top of the page give their rows back, so a raster of another height can use them.
+    while (shelves_.size() > 1 && shelves_.back().used == 0) {
+        top_ = shelves_.back().y;
+        shelves_.pop_back();
+    }
+}
+
+}  // namespace engine
