@@ -72,6 +72,12 @@ void TextureAtlas::dropEmptyPages() {
     std::erase_if(pages_, [&](const auto& page) { return page != newest && page->liveRegions() == 0; });
 }
 
+int TextureAtlas::liveRegions() const {
+    int live = 0;
+    for (const auto& page : pages_) live += page->liveRegions();
+    return live;
+}
+
 bool TextureAtlas::isPage(SDL_Texture* texture) {
     return texture && SDL_GetTextureUserData(texture) == &pageMarker;
 }

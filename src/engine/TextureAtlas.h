@@ -48,6 +48,8 @@ class TextureAtlas {
     void dropEmptyPages();
     /// Pages held now.
     size_t pageCount() const { return pages_.size(); }
+    /// Regions in use over all pages.
+    int liveRegions() const;
     /// Whether an SDL texture is an atlas page, so that it carries the white block.
     static bool isPage(SDL_Texture* texture);
 

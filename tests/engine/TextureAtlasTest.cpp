@@ -1,0 +1,271 @@
+// Atlas pages, the texture cache's budget and its choice of image size, and clipping that keeps runs whole.
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/DrawNode.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/TextureAtlas.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+SDL_Surface* filled(int w, int h, SDL_Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    return s;
+}
+
+class Atlas : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        dir_ = ::testing::TempDir() + "atlas_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::create_directories(dir_ + "half");
+        std::filesystem::create_directories(dir_ + "quarter");
+    }
+
+    /// Writes a w x h PNG of one colour under the test's folder; returns its absolute path.
+    std::string png(const std::string& name, int w, int h, SDL_Color c) {
+        SDL_Surface* s = filled(w, h, c);
+        std::string path = dir_ + name;
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    /// Every pixel of the next frame as ARGB.
+    std::vector<uint32_t> frame() {
+        std::vector<uint32_t> pixels;
+        Director* director = Director::getInstance();
+        director->runAfterNextDraw([&] {
+            pixels.resize(540u * 960u);
+            SDL_RenderReadPixels(director->getSdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 540 * 4);
+        });
+        driver.drawEveryFrame(true);
+        driver.step();
+        return pixels;
+    }
+
+    TextureCache& cache() { return Director::getInstance()->getTextureCache(); }
+    std::string dir_;
+};
+
+TEST_F(Atlas, SlotsStayInsideTheirPageApartFromEachOtherAndFreedOnesAreReused) {
+    TextureAtlas atlas(Director::getInstance()->getSdlRenderer());
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> side(1, 300);
+    struct Placed {
+        TextureAtlas::Region region;
+        SDL_Rect padded;
+    };
+    std::vector<Placed> placed;
+    auto addOne = [&](int w, int h) {
+        SDL_Surface* s = filled(w, h, {255, 0, 0, 255});
+        auto region = atlas.add(s, TextureAtlas::Growth::NewPage);
+        SDL_FreeSurface(s);
+        ASSERT_TRUE(region) << w << "x" << h;
+        const SDL_Rect& slot = region->slot;
+        EXPECT_GE(slot.w, w);
+        EXPECT_GE(slot.h, h);
+        SDL_Rect padded{slot.x - TextureAtlas::kPadding, slot.y - TextureAtlas::kPadding,
+                        slot.w + 2 * TextureAtlas::kPadding, slot.h + 2 * TextureAtlas::kPadding};
+        EXPECT_GE(padded.x, 0);
+        EXPECT_GE(padded.y, 0);
+        EXPECT_LE(padded.x + padded.w, TextureAtlas::kPagePixels);
+        EXPECT_LE(padded.y + padded.h, TextureAtlas::kPagePixels);
+        EXPECT_FALSE(SDL_HasIntersection(&padded, &TextureAtlas::kSolidBlock)) << "the white block stays white";
+        for (const Placed& other : placed) {
+            if (other.region.page != region->page) continue;
+            EXPECT_FALSE(SDL_HasIntersection(&padded, &other.padded)) << "two regions overlap";
+        }
+        placed.push_back({*region, padded});
+    };
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 0; i < 120; ++i) sizes.emplace_back(side(random), side(random) / 4 + 1);
+    for (auto [w, h] : sizes) addOne(w, h);
+    size_t pages = atlas.pageCount();
+    EXPECT_EQ(atlas.liveRegions(), 120);
+    // Give back every other region and pack the same sizes again: they fit where the others were.
+    for (size_t i = 0; i < placed.size(); i += 2) placed[i].region.page->release(placed[i].region.slot);
+    std::erase_if(placed, [&, i = size_t{0}](const Placed&) mutable { return (i++ % 2) == 0; });
+    EXPECT_EQ(atlas.liveRegions(), 60);
+    for (size_t i = 0; i < sizes.size(); i += 2) addOne(sizes[i].first, sizes[i].second);
+    EXPECT_EQ(atlas.pageCount(), pages);
+    EXPECT_EQ(atlas.liveRegions(), 120);
+}
+
+TEST_F(Atlas, OnlyRastersSmallEnoughArePacked) {
+    struct Case {
+        int w, h;
+        bool packed;
+    };
+    const Case cases[] = {{1, 1, true},     {320, 200, true},  {1000, 60, true}, {512, 512, true},
+                          {513, 512, false}, {640, 1136, false}, {2047, 1, false}, {0, 10, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TextureAtlas::fits(c.w, c.h), c.packed) << c.w << "x" << c.h;
+}
+
+TEST_F(Atlas, ImagesTextAndPlainColourDrawInOneCallAndLookAsWhenUnpacked) {
+    std::string red = png("red.png", 40, 30, {220, 30, 30, 255});
+    std::string blue = png("blue.png", 24, 24, {30, 30, 220, 160});
+    auto build = [&] {
+        scene->removeAllChildren();
+        Sprite* a = Sprite::create(red);
+        a->setPosition(100, 800);
+        a->setScale(3.3f);
+        scene->addChild(a);
+        Label* label = Label::createWithTTF("Packed 123", kFont, 30);
+        label->setPosition(270, 700);
+        scene->addChild(label);
+        Sprite* plain = Sprite::create();
+        plain->setTextureRect({0, 0, 200, 50});
+        plain->setColor({40, 200, 90});
+        plain->setPosition(270, 600);
+        scene->addChild(plain);
+        Sprite* b = Sprite::create(blue);
+        b->setPosition(300, 400);
+        b->setScale(4);
+        b->setRotation(30);
+        scene->addChild(b);
+        DrawNode* dots = DrawNode::create();
+        dots->drawDot({100, 200}, 30, {1, 1, 0, 1});
+        scene->addChild(dots);
+    };
+    build();
+    std::vector<uint32_t> packed = frame();
+    EXPECT_EQ(Director::getInstance()->getDrawCalls(), 1);
+    EXPECT_EQ(cache().atlas().liveRegions(), 3) << "two images and the text";
+    cache().removeAllTextures();
+    cache().setAtlasEnabled(false);
+    build();
+    std::vector<uint32_t> unpacked = frame();
+    EXPECT_GT(Director::getInstance()->getDrawCalls(), 1);
+    ASSERT_EQ(packed.size(), unpacked.size());
+    int differing = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            int d = static_cast<int>((packed[i] >> shift) & 0xFF) - static_cast<int>((unpacked[i] >> shift) & 0xFF);
+            if (std::abs(d) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(Atlas, ACountingLabelRewritesItsSlotAndLeavesNoneBehind) {
+    Label* label = Label::createWithTTF("0", kFont, 40);
+    scene->addChild(label);
+    driver.drawEveryFrame(true);
+    driver.step();
+    const TextureAtlas& atlas = cache().atlas();
+    int live = atlas.liveRegions();
+    for (int i = 1; i <= 300; ++i) {
+        label->setString(std::to_string(i * 37 % 1000));
+        driver.step();
+    }
+    EXPECT_EQ(atlas.liveRegions(), live);
+    EXPECT_EQ(atlas.pageCount(), 1u);
+    EXPECT_EQ(label->getRenderCount(), 301);
+}
+
+TEST_F(Atlas, TheCacheKeepsUnusedImagesWithinItsBudgetDroppingTheLeastRecentlyUsedFirst) {
+    // 200 x 200 is too large for the budget's arithmetic to be lost in rounding: 160,000 bytes each.
+    std::string a = png("a.png", 200, 200, {255, 0, 0, 255}), b = png("b.png", 200, 200, {0, 255, 0, 255}),
+                c = png("c.png", 200, 200, {0, 0, 255, 255}), held = png("held.png", 200, 200, {9, 9, 9, 255});
+    for (const std::string& path : {a, b, c}) ASSERT_NE(cache().addImage(path), nullptr);
+    Sprite* shown = Sprite::create(held);
+    scene->addChild(shown);
+    driver.step();  // the autorelease pool lets go of the new textures
+    ASSERT_NE(cache().addImage(a), nullptr);  // a is now the most recently used
+    cache().setBudgetBytes(2 * 160000);
+    cache().removeUnusedTextures();
+    EXPECT_NE(cache().getTextureForKey(a), nullptr);
+    EXPECT_EQ(cache().getTextureForKey(b), nullptr) << "least recently used";
+    EXPECT_NE(cache().getTextureForKey(c), nullptr);
+    cache().setBudgetBytes(0);
+    cache().removeUnusedTextures();
+    EXPECT_EQ(cache().getTextureForKey(a), nullptr);
+    EXPECT_EQ(cache().getTextureForKey(c), nullptr);
+    EXPECT_EQ(cache().getTextureForKey(held), shown->getTexture()) << "a texture in use stays";
+    EXPECT_EQ(cache().unusedBytes(), 0u);
+}
+
+TEST_F(Atlas, TheSmallestCopyAtLeastAsLargeAsShownIsLoadedAtTheSameContentSize) {
+    png("badge.png", 400, 200, {255, 0, 0, 255});
+    png("half/badge.png", 200, 100, {0, 255, 0, 255});
+    png("quarter/badge.png", 100, 50, {0, 0, 255, 255});
+    png("plain.png", 400, 200, {255, 255, 0, 255});
+    FileUtils::instance().addSearchPath(dir_);
+    struct Case {
+        const char* name;
+        float shown;  // screen pixels per full-size pixel
+        const char* file;
+        float scale;
+    };
+    const Case cases[] = {
+        {"badge.png", 1.0f, "badge.png", 1},           {"badge.png", 0.51f, "badge.png", 1},
+        {"badge.png", 0.5f, "half/badge.png", 0.5f},    {"badge.png", 540 / 1280.f, "half/badge.png", 0.5f},
+        {"badge.png", 0.25f, "quarter/badge.png", 0.25f}, {"badge.png", 0.1f, "quarter/badge.png", 0.25f},
+        {"plain.png", 0.25f, "plain.png", 1},
+    };
+    for (const Case& c : cases) {
+        auto [path, scale] = TextureCache::variantFor(c.name, c.shown);
+        EXPECT_EQ(path, dir_ + c.file) << c.name << " at " << c.shown;
+        EXPECT_EQ(scale, c.scale) << c.name << " at " << c.shown;
+    }
+    // At 540 wide the half-size copy is drawn, yet the sprite is as large as the full-size image would be.
+    Director::getInstance()->setContentScaleFactor(1280 / 540.f);
+    Sprite* sprite = Sprite::create("badge.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 200);
+    EXPECT_NEAR(sprite->getContentSize().width, 400 / (1280 / 540.f), 1e-3);
+    EXPECT_NEAR(sprite->getContentSize().height, 200 / (1280 / 540.f), 1e-3);
+}
+
+TEST_F(Atlas, AClipCutsTrianglesWithoutEndingTheRun) {
+    std::string white = png("white.png", 16, 16, {255, 255, 255, 255});
+    Sprite* outside = Sprite::create(white);
+    outside->setPosition(50, 50);
+    scene->addChild(outside);
+    Layout* box = Layout::create({200, 200});
+    box->setPosition(170, 380);
+    box->setClippingEnabled(true);
+    scene->addChild(box);
+    // Rotated, so drawn as triangles, and reaching well past the box on every side.
+    Sprite* big = Sprite::create(white);
+    big->setScale(30);
+    big->setRotation(20);
+    big->setColor({255, 0, 0});
+    big->setPosition(100, 100);
+    box->addChild(big);
+    std::vector<uint32_t> pixels = frame();
+    EXPECT_EQ(Director::getInstance()->getDrawCalls(), 1);
+    auto at = [&](int x, int yUp) { return pixels[static_cast<size_t>(959 - yUp) * 540 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(270, 480), 0xFF0000u) << "inside the box";
+    EXPECT_EQ(at(172, 382), 0xFF0000u) << "just inside a corner";
+    EXPECT_EQ(at(165, 480), 0u) << "left of the box";
+    EXPECT_EQ(at(375, 480), 0u) << "right of the box";
+    EXPECT_EQ(at(270, 375), 0u) << "below the box";
+    EXPECT_EQ(at(270, 585), 0u) << "above the box";
+    EXPECT_EQ(at(50, 50), 0xFFFFFFu) << "outside the clip, the same run";
+}
+
+}  // namespace
