@@ -10,6 +10,7 @@
 #include "core/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Scheduler.h"
 #include "engine/Scene.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -35,7 +36,14 @@ void StartUp::prepareStoredData() {
         }
     }
     VantuUtilities::saveTodayVantuGame();
-    replanReminders();
+    // Each reminder is a durable write on the desktop (about a tenth of a second for the series): the first
+    // frame does not wait for them. What is scheduled during a frame runs in the next one.
+    auto* director = engine::Director::getInstance();
+    director->runAfterNextDraw([director] {
+        static const char kTarget = 0;
+        director->getScheduler().schedule([](float) { replanReminders(); }, &kTarget, 0, 0, 0, false,
+                                          "replanReminders");
+    });
 }
 
 void StartUp::replanReminders() {

@@ -9,7 +9,7 @@ class StartUp {
   public:
     /// Creates the score table and writes the first-launch values (first start only), asks the host for
     /// earlier data until it has been imported, creates the hub table once, draws the featured hub puzzle and
-    /// re-plans the reminders.
+    /// re-plans the reminders once the first frame is on screen.
     static void prepareStoredData();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();
