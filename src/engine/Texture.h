@@ -61,7 +61,7 @@ class Texture : public Ref {
 class TextureCache {
   public:
     /// Bytes of textures kept for later screens when nothing shows them.
-    static constexpr size_t kDefaultBudgetBytes = 16u << 20;
+    static constexpr size_t kDefaultBudgetBytes = 12u << 20;
 
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer), atlas_(renderer) {}
     /// The texture of an image resource (resolved through the file search paths), or nullptr.

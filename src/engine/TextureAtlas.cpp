@@ -134,7 +134,22 @@ std::optional<SDL_Rect> TextureAtlas::Page::allocate(int width, int height) {
     for (Shelf* shelf : candidates)
         if (auto x = allocateOnShelf(*shelf, paddedWidth)) return slotAt(*shelf, *x);
     int shelfHeight = (paddedHeight + kShelfStep - 1) / kShelfStep * kShelfStep;
-    if (top_ + shelfHeight > kPagePixels || paddedWidth > kPagePixels) return std::nullopt;
+    if (paddedWidth > kPagePixels) return std::nullopt;
+    // An emptied shelf high enough is cut to the height needed; the rest stays an empty shelf.
+    auto emptied = shelves_.end();
+    for (auto it = shelves_.begin(); it != shelves_.end(); ++it)
+        if (it->used == 0 && it->height >= shelfHeight && (emptied == shelves_.end() || it->height < emptied->height))
+            emptied = it;
+    if (emptied != shelves_.end()) {
+        if (emptied->height - shelfHeight >= kShelfStep) {
+            Shelf rest{emptied->y + shelfHeight, emptied->height - shelfHeight, 0, {}};
+            emptied->height = shelfHeight;
+            emptied = std::prev(shelves_.insert(std::next(emptied), rest));
+        }
+        emptied->used = paddedWidth;
+        return slotAt(*emptied, 0);
+    }
+    if (top_ + shelfHeight > kPagePixels) return std::nullopt;
     shelves_.push_back({top_, shelfHeight, paddedWidth, {}});
     top_ += shelfHeight;
     return slotAt(shelves_.back(), 0);
@@ -180,8 +195,21 @@ void TextureAtlas::Page::release(const SDL_Rect& slot) {
         merged.pop_back();
     }
     free = std::move(merged);
-    // Empty shelves at the top of the page give their rows back, so a raster of another height can use them.
-    while (shelves_.size() > 1 && shelves_.back().used == 0) {
+    if (shelf->used == 0) mergeEmptyShelves();
+}
+
+void TextureAtlas::Page::mergeEmptyShelves() {
+    // Neighbouring empty shelves become one, so that a raster of another height fits their rows.
+    for (size_t i = 0; i + 1 < shelves_.size();) {
+        if (shelves_[i].used == 0 && shelves_[i + 1].used == 0) {
+            shelves_[i].height += shelves_[i + 1].height;
+            shelves_.erase(shelves_.begin() + static_cast<ptrdiff_t>(i) + 1);
+        } else {
+            ++i;
+        }
+    }
+    // An empty shelf at the top gives its rows back to the page.
+    if (shelves_.size() > 1 && shelves_.back().used == 0) {
         top_ = shelves_.back().y;
         shelves_.pop_back();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Pages that small images and text rasters share, so that a frame draws most of its quads from one texture
 // in one call. Each page is packed in shelves (rows of regions of about the same height); a freed region is
-// reused by the next one that fits its shelf.
+// reused by the next one that fits its shelf, and emptied shelves merge and are cut anew to the height asked.
 
 #include <memory>
 #include <optional>
@@ -16,9 +16,9 @@ class TextureAtlas {
   public:
     /// Side of a page in pixels; a power of two, so that texture coordinates of whole pixels are exact.
     static constexpr int kPagePixels = 2048;
-    /// Rasters of more pixels than this (a sixteenth of a page) get a texture of their own: full-screen art
+    /// Rasters of more pixels than this (a thirty-second of a page) get a texture of their own: large art
     /// would fill pages that small images and text then could not share.
-    static constexpr int kLargestRegionPixels = kPagePixels * kPagePixels / 16;
+    static constexpr int kLargestRegionPixels = kPagePixels * kPagePixels / 32;
     /// Pixels around each region that repeat its edge, so that filtering never reaches a neighbour.
     static constexpr int kPadding = 1;
     /// Every page keeps an opaque white block here: plain-colour shapes are drawn from it, in the same call as
@@ -89,6 +89,7 @@ class TextureAtlas::Page {
     };
     Page(SDL_Texture* texture, Uint32 format) : texture_(texture), format_(format) {}
     std::optional<int> allocateOnShelf(Shelf& shelf, int paddedWidth);
+    void mergeEmptyShelves();
 
     SDL_Texture* texture_;
     Uint32 format_;

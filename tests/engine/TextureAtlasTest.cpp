@@ -110,13 +110,30 @@ TEST_F(Atlas, SlotsStayInsideTheirPageApartFromEachOtherAndFreedOnesAreReused) {
     EXPECT_EQ(atlas.liveRegions(), 120);
 }
 
+TEST_F(Atlas, RowsEmptiedByLowRastersTakeATallOneOnTheSamePage) {
+    TextureAtlas atlas(Director::getInstance()->getSdlRenderer());
+    SDL_Surface* low = filled(100, 10, {255, 0, 0, 255});
+    std::vector<TextureAtlas::Region> regions{*atlas.add(low, TextureAtlas::Growth::NewPage)};
+    while (auto region = atlas.add(low, TextureAtlas::Growth::PagesHeld)) regions.push_back(*region);
+    SDL_FreeSurface(low);
+    ASSERT_GT(regions.size(), 1000u) << "the first page fills with low shelves";
+    // One region near the top stays, so the emptied shelves below it cannot simply be handed back.
+    for (size_t i = 0; i + 1 < regions.size(); ++i) regions[i].page->release(regions[i].slot);
+    SDL_Surface* tall = filled(400, 300, {0, 0, 255, 255});
+    auto region = atlas.add(tall, TextureAtlas::Growth::PagesHeld);
+    SDL_FreeSurface(tall);
+    ASSERT_TRUE(region) << "a nearly empty page takes the raster";
+    EXPECT_EQ(region->page, regions.back().page);
+    EXPECT_EQ(atlas.pageCount(), 1u);
+}
+
 TEST_F(Atlas, OnlyRastersSmallEnoughArePacked) {
     struct Case {
         int w, h;
         bool packed;
     };
-    const Case cases[] = {{1, 1, true},     {320, 200, true},  {1000, 60, true}, {512, 512, true},
-                          {513, 512, false}, {640, 1136, false}, {2047, 1, false}, {0, 10, false}};
+    const Case cases[] = {{1, 1, true},      {320, 200, true},   {1000, 60, true}, {512, 256, true},
+                          {512, 257, false}, {640, 1136, false}, {2047, 1, false}, {0, 10, false}};
     for (const Case& c : cases)
         EXPECT_EQ(TextureAtlas::fits(c.w, c.h), c.packed) << c.w << "x" << c.h;
 }

@@ -52,7 +52,7 @@ TEST_F(PlayThrough, TheAllGamesRunFromTheSplashToTheMenuAgain) {
     EXPECT_NE(menu(), nullptr) << "the result screen closes to the menu";
     std::printf("peak memory of the play-through: %.1f MB\n", peakMegabytes());
 #ifndef KAVO_SANITIZED
-    EXPECT_LE(peakMegabytes(), 150.0);
+    EXPECT_LE(peakMegabytes(), 60.0);
 #endif
 }
 
