@@ -1,5 +1,8 @@
 #include "app/MainSplash.h"
 
+#include <string>
+#include <vector>
+
 #include "app/StartUp.h"
 #include "core/LocalizedString.h"
 #include "core/NativeController.h"
@@ -14,6 +17,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "ui/Golden.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
@@ -49,6 +53,11 @@ Scene* MainSplash::createScene() {
 
 bool MainSplash::init() {
     if (!Layer::init()) return false;
+    // The pictures decode on worker threads while the stored data is prepared.
+    std::vector<std::string> images = {"splash_kavo_back.png", "splash_kavo_normal.png",
+                                       LocalizedString("SplashTitle", "SplashTitle")};
+    for (const GearSpec& gear : kGears) images.push_back(gear.image);
+    Director::getInstance()->getTextureCache().prefetch(images);
     StartUp::prepareStoredData();
     playSe_ = SaveData::loadBool(savekey::kPlaySe);
     NativeController::getAppVersionName();

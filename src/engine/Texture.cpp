@@ -83,18 +83,33 @@ Texture* TextureCache::touch(const Entry& entry) const {
     return entry.texture.get();
 }
 
+namespace {
+
+/// Screen pixels per pixel of a full-size image in the running view.
+float shownPixels() {
+    if (!Director::hasInstance()) return 1;
+    Director* director = Director::getInstance();
+    return director->getPixelDensity() / director->getContentScaleFactor();
+}
+
+}  // namespace
+
 Texture* TextureCache::addImage(const std::string& fileName) {
-    float shown = 1;
-    if (Director::hasInstance()) {
-        Director* director = Director::getInstance();
-        shown = director->getPixelDensity() / director->getContentScaleFactor();
-    }
-    auto [path, scale] = variantFor(fileName, shown);
+    auto [path, scale] = variantFor(fileName, shownPixels());
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
     // Decoded through Image so that damaged or oversized files are refused before they are decoded.
-    auto image = Image::fromFile(path);
+    std::optional<std::unique_ptr<Image>> prefetched = prefetcher_.take(path);
+    std::unique_ptr<Image> image = prefetched ? std::move(*prefetched) : Image::fromFile(path);
     return image ? addSurface(path, image->surface(), scale) : nullptr;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
+    float shown = shownPixels();
+    for (const std::string& fileName : fileNames) {
+        std::string path = variantFor(fileName, shown).first;
+        if (!path.empty() && !textures_.count(path)) prefetcher_.request(path);
+    }
 }
 
 Texture* TextureCache::makeTexture(SDL_Surface* surface, float sourceScale) {

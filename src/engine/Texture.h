@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/SdlTypes.h"
 
+#include "engine/ImagePrefetcher.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/TextureAtlas.h"
@@ -66,6 +68,11 @@ class TextureCache {
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer), atlas_(renderer) {}
     /// The texture of an image resource (resolved through the file search paths), or nullptr.
     Texture* addImage(const std::string& fileName);
+    /// Starts decoding, off the main thread, the images a screen about to be built will ask addImage() for;
+    /// those cached already are skipped.
+    void prefetch(const std::vector<std::string>& fileNames);
+    /// Images asked for by prefetch() and not yet taken by addImage().
+    size_t prefetchesPending() const { return prefetcher_.pending(); }
     /// Caches a texture made from `surface` under `key` (replacing any), or nullptr.
     Texture* addSurface(const std::string& key, SDL_Surface* surface, float sourceScale = 1);
     /// A texture of `surface` that is not cached (text rasters), packed in the atlas when it fits.
@@ -106,6 +113,7 @@ class TextureCache {
     size_t budgetBytes_ = kDefaultBudgetBytes;
     std::unordered_map<std::string, Entry> textures_;
     mutable uint64_t clock_ = 0;
+    ImagePrefetcher prefetcher_;  // last, so that its workers stop first
 };
 
 }  // namespace engine

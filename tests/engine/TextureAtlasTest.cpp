@@ -4,7 +4,9 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "EngineFixture.h"
 #include "engine/DrawNode.h"
 #include "engine/FileUtils.h"
+#include "engine/ImagePrefetcher.h"
 #include "engine/Label.h"
 #include "engine/Layout.h"
 #include "engine/Renderer.h"
@@ -283,6 +286,41 @@ TEST_F(Atlas, AClipCutsTrianglesWithoutEndingTheRun) {
     EXPECT_EQ(at(270, 375), 0u) << "below the box";
     EXPECT_EQ(at(270, 585), 0u) << "above the box";
     EXPECT_EQ(at(50, 50), 0xFFFFFFu) << "outside the clip, the same run";
+}
+
+TEST_F(Atlas, PrefetchedImagesAreDecodedAheadAndTakenOnceAsTheImagesThemselves) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i)
+        files.push_back(png("p" + std::to_string(i) + ".png", 30 + i, 20, {static_cast<Uint8>(i * 30), 0, 0, 255}));
+    std::string missing = dir_ + "missing.png";
+    files.push_back(missing);
+    cache().prefetch(files);
+    EXPECT_EQ(cache().prefetchesPending(), 8u) << "a file that is not there is not queued";
+    for (int i = 0; i < 8; ++i) {
+        Texture* texture = cache().addImage(files[i]);
+        ASSERT_NE(texture, nullptr) << files[i];
+        EXPECT_EQ(texture->getPixelsWide(), 30 + i);
+    }
+    EXPECT_EQ(cache().prefetchesPending(), 0u) << "each decoded image is taken by the texture made of it";
+    EXPECT_EQ(cache().addImage(missing), nullptr);
+    cache().prefetch(files);
+    EXPECT_EQ(cache().prefetchesPending(), 0u) << "cached images are not decoded again";
+}
+
+TEST(ImagePrefetcher, ADamagedFileGivesNoImageAndAnUnrequestedOneIsNotWaitedFor) {
+    std::string damaged = ::testing::TempDir() + "prefetch_damaged.png";
+    {
+        FILE* f = std::fopen(damaged.c_str(), "wb");
+        std::fputs("\x89PNG\r\n\x1a\n not really", f);
+        std::fclose(f);
+    }
+    ImagePrefetcher prefetcher;
+    prefetcher.request(damaged);
+    std::optional<std::unique_ptr<Image>> taken = prefetcher.take(damaged);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, nullptr);
+    EXPECT_FALSE(prefetcher.take(damaged).has_value()) << "taken once";
+    EXPECT_FALSE(prefetcher.take("/nowhere.png").has_value());
 }
 
 }  // namespace
