@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <SDL.h>
+
 namespace engine {
 namespace {
 

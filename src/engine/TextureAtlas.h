@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include <SDL.h>
+#include "engine/platform/SdlTypes.h"
 
 namespace engine {
 

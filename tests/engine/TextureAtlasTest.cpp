@@ -20,6 +20,7 @@
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/TextureAtlas.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 
@@ -57,7 +58,7 @@ class Atlas : public EngineFixture {
         Director* director = Director::getInstance();
         director->runAfterNextDraw([&] {
             pixels.resize(540u * 960u);
-            SDL_RenderReadPixels(director->getSdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+            SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  540 * 4);
         });
         driver.drawEveryFrame(true);
@@ -70,7 +71,7 @@ class Atlas : public EngineFixture {
 };
 
 TEST_F(Atlas, SlotsStayInsideTheirPageApartFromEachOtherAndFreedOnesAreReused) {
-    TextureAtlas atlas(Director::getInstance()->getSdlRenderer());
+    TextureAtlas atlas(Director::getInstance()->getPlatform().renderer());
     std::mt19937 random(7);
     std::uniform_int_distribution<int> side(1, 300);
     struct Placed {
@@ -114,7 +115,7 @@ TEST_F(Atlas, SlotsStayInsideTheirPageApartFromEachOtherAndFreedOnesAreReused) {
 }
 
 TEST_F(Atlas, RowsEmptiedByLowRastersTakeATallOneOnTheSamePage) {
-    TextureAtlas atlas(Director::getInstance()->getSdlRenderer());
+    TextureAtlas atlas(Director::getInstance()->getPlatform().renderer());
     SDL_Surface* low = filled(100, 10, {255, 0, 0, 255});
     std::vector<TextureAtlas::Region> regions{*atlas.add(low, TextureAtlas::Growth::NewPage)};
     while (auto region = atlas.add(low, TextureAtlas::Growth::PagesHeld)) regions.push_back(*region);

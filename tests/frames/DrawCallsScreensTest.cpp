@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../menus/MenuFixture.h"
+#include "support/MenuFixture.h"
 
 namespace {
 
