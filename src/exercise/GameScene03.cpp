@@ -22,6 +22,8 @@ namespace {
 
 constexpr float kAnswerWidthShare = 0.84f;
 constexpr float kSmallestAnswerShare = 0.22f;
+// Width of the outline around a word, as a share of its font size.
+constexpr float kOutlineShare = 0.05f;
 constexpr const char* kButtonImage = "game03_btn_yellow.png";
 constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
@@ -43,6 +45,16 @@ constexpr ColorEntry kColorTable[GameScene03::kColors] = {
     {{255, 255, 0}, "Kavo03Yellow"}, {{0, 255, 0}, "Kavo03Green"},     {{0, 0, 255}, "Kavo03Blue"},
     {{128, 0, 128}, "Kavo03Purple"}, {{255, 255, 255}, "Kavo03White"},
 };
+
+/// Prints `label` in `ink`, outlined in black or white (whichever stands out more from the ink), so that
+/// every pure ink reads on the yellow buttons and on any background.
+void printInInk(Label* label, Color3B ink) {
+    constexpr Color3B kBlack{0, 0, 0}, kWhite{255, 255, 255};
+    Color3B outline =
+        UtilitiesColor::contrastRatio(ink, kBlack) >= UtilitiesColor::contrastRatio(ink, kWhite) ? kBlack : kWhite;
+    label->setTextColor(Color4B(ink, 255));
+    label->enableShadow(Color4B(outline, 255), {0, 0}, 0, kOutlineShare * label->getShownFontSize());
+}
 
 /// The colour indices other than `excluded`, in ascending order.
 std::vector<int> otherColors(int excluded) {
@@ -172,7 +184,7 @@ void GameScene03::resetQues() {
     std::vector<int> others = otherColors(ink_);
     word_ = others[UtilitiesFunc::iRandom(0, kColors - 2)];
     question_->setString(names_[word_]);
-    question_->setTextColor(Color4B(getColorInk(ink_), 255));
+    printInInk(question_, getColorInk(ink_));
 
     // Pair 0 names the ink and is printed in the ink that the question word names: the right answer.
     std::array<int, kAnswers> names = drawFour(ink_);
@@ -182,7 +194,7 @@ void GameScene03::resetQues() {
         int pair = takeRandom(pairs);
         if (pair == 0) rightTag_ = t;
         answers_[t]->setString(names_[names[pair]]);
-        answers_[t]->setTextColor(Color4B(getColorInk(inks[pair]), 255));
+        printInInk(answers_[t], getColorInk(inks[pair]));
     }
     quesAnime();
 }

@@ -117,6 +117,21 @@ LegibilityProbe::Frame LegibilityProbe::drawFrame() {
     return frame;
 }
 
+LegibilityProbe::Frame LegibilityProbe::drawWithoutGlyphs(Label* label) {
+    // A text's own shadow or outline is part of what its letters are read against, so only the letters go.
+    if (!label->isShadowEnabled()) {
+        label->setVisible(false);
+        Frame frame = drawFrame();
+        label->setVisible(true);
+        return frame;
+    }
+    engine::Color4B color = label->getTextColor();
+    label->setTextColor({color.r, color.g, color.b, 0});
+    Frame frame = drawFrame();
+    label->setTextColor(color);
+    return frame;
+}
+
 std::vector<Label*> LegibilityProbe::shownLabels() {
     std::vector<Label*> labels;
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectLabels(scene, labels);
@@ -261,9 +276,7 @@ std::vector<LegibilityFinding> LegibilityProbe::measure() {
         if (with.rgba[i] != again.rgba[i]) unstable[i / 4] = true;
     std::vector<Text> texts;
     for (Label* label : labels) {
-        label->setVisible(false);
-        Frame without = drawFrame();
-        label->setVisible(true);
+        Frame without = drawWithoutGlyphs(label);
         Text text = inkOf(label, with, without, unstable);
         // A text half inside a scrolling list may have all its ink on the hidden side: only a text wholly on
         // show must show something.
