@@ -22,8 +22,6 @@ namespace {
 
 constexpr float kAnswerWidthShare = 0.84f;
 constexpr float kSmallestAnswerShare = 0.22f;
-// Width of the outline around a word, as a share of its font size.
-constexpr float kOutlineShare = 0.05f;
 constexpr const char* kButtonImage = "game03_btn_yellow.png";
 constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
@@ -45,16 +43,6 @@ constexpr ColorEntry kColorTable[GameScene03::kColors] = {
     {{255, 255, 0}, "Kavo03Yellow"}, {{0, 255, 0}, "Kavo03Green"},     {{0, 0, 255}, "Kavo03Blue"},
     {{128, 0, 128}, "Kavo03Purple"}, {{255, 255, 255}, "Kavo03White"},
 };
-
-/// Prints `label` in `ink`, outlined in black or white (whichever stands out more from the ink), so that
-/// every pure ink reads on the yellow buttons and on any background.
-void printInInk(Label* label, Color3B ink) {
-    constexpr Color3B kBlack{0, 0, 0}, kWhite{255, 255, 255};
-    Color3B outline =
-        UtilitiesColor::contrastRatio(ink, kBlack) >= UtilitiesColor::contrastRatio(ink, kWhite) ? kBlack : kWhite;
-    label->setTextColor(Color4B(ink, 255));
-    label->enableShadow(Color4B(outline, 255), {0, 0}, 0, kOutlineShare * label->getShownFontSize());
-}
 
 /// The colour indices other than `excluded`, in ascending order.
 std::vector<int> otherColors(int excluded) {
@@ -178,6 +166,16 @@ void GameScene03::buildQuestion(float middle) {
     hint_->setName("hint");
     addChild(hint_, kZHint);
 }
+
+namespace {
+
+/// Pure inks on the yellow buttons: the outline lets every one of them read.
+void printInInk(Label* label, Color3B ink) {
+    label->setTextColor(Color4B(ink, 255));
+    UtilitiesView::outlineLetters(label);
+}
+
+}  // namespace
 
 void GameScene03::resetQues() {
     ink_ = UtilitiesFunc::iRandom(0, kColors - 1);

@@ -43,6 +43,8 @@ constexpr float kStep = 0.125f;
 constexpr float kEaseRate = 2;
 constexpr uint8_t kLabelOpacity = 192;
 constexpr uint8_t kHighlightOpacity = 128;
+// A light board under the grid quiets the background's art, so that the digits read on every theme.
+constexpr uint8_t kBoardOpacity = 160;
 constexpr float kClearDelay = 0.2f;
 // The dragged number floats this many cell edges per block row above the finger, so the finger never hides
 // it.
@@ -212,6 +214,11 @@ void VantuNinegrid::addNumbers() {
             labels_[r][c] = label;
         }
     }
+    Sprite* board = UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_text_white(), gridEdge_, gridEdge_);
+    board->setPosition(gridLeft_ + gridEdge_ / 2, gridCenterY_);
+    board->setOpacity(kBoardOpacity);
+    board->setName("ninegridBoard");
+    addChild(board, kZBackground);
     highlight_ = UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_green(), button_, button_);
     highlight_->setVisible(false);
     highlight_->setName("ninegridHighlight");
