@@ -28,6 +28,7 @@ constexpr float kSlideEaseRate = 2.f;
 // rim of every stroke, thin enough to keep the letters open.
 constexpr float kOutlineSpread = 0.05f;
 constexpr float kOutlineBlur = 0.01f;
+constexpr float kThinnestRing = 2;  // raster pixels
 
 Size window() {
     return Director::getInstance()->getVisibleSize();
@@ -110,9 +111,13 @@ void UtilitiesView::outlineLetters(Label* label, uint8_t opacity) {
                   static_cast<uint8_t>(text.b * tint.b / 255)};
     bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
     bool white = !tinted && UtilitiesColor::contrastRatio(shown, kWhite) > UtilitiesColor::contrastRatio(shown, kBlack);
+    ringLetters(label, Color4B(white ? kWhite : kBlack, opacity));
+}
+
+void UtilitiesView::ringLetters(Label* label, Color4B ring) {
     float size = label->getShownFontSize();
-    label->enableShadow(Color4B(white ? kWhite : kBlack, opacity), {0, 0}, kOutlineBlur * size,
-                        kOutlineSpread * size);
+    float spread = std::max(kOutlineSpread * size, kThinnestRing / label->getRasterScale());
+    label->enableShadow(ring, {0, 0}, kOutlineBlur * size, spread);
 }
 
 void UtilitiesView::popupOnAnime(Node* node) {

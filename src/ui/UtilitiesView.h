@@ -45,6 +45,8 @@ class UtilitiesView {
     /// at `opacity`, so that they read on any background. The node's tint tints the ring too, so a tinted
     /// label is ringed in black. Call again when the label's text or colour changes.
     static void outlineLetters(engine::Label* label, uint8_t opacity = 255);
+    /// Rings the label's letters in `ring` (a halo that lifts them off whatever is behind).
+    static void ringLetters(engine::Label* label, engine::Color4B ring);
 
     /// Pops a node in from transparent: to 1.2 and back to 1.0.
     static void popupOnAnime(engine::Node* node);

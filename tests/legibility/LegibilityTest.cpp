@@ -77,9 +77,12 @@ class Legibility : public FreshStore, public ::testing::WithParamInterface<Case>
         resetLocalizedStringTable();
     }
 
-    /// Opens the screen afresh on a background theme and lets its intro play.
+    /// Opens the screen afresh on a background theme and lets its intro play. Each theme starts from the same
+    /// count of finished runs, so that what the count brings up (the result screen asks for a rating every
+    /// seventh run) does not depend on how many themes came before.
     void open(ScreenId id, int theme) {
         SaveData::saveInt(savekey::kThemeCurrent, theme);
+        SaveData::saveInt(savekey::kGameClearCount, 0);
         ScreenCatalog::open(id);
         driver->stepSeconds(engine::Director::kTransitionSeconds + kIntroSeconds);
     }
