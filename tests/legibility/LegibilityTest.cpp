@@ -2,10 +2,6 @@
 // shape: measured from the rendered frame (see LegibilityProbe). One test per screen, shape and language, so
 // that CTest runs them side by side; each goes through the twelve backgrounds (the time-of-day theme shows
 // pictures 1 to 4, so those cover it).
-//
-// Not yet run by default: most screens still have texts below the contrast limit (the exercises' own
-// boards, the result screen, the menus and the hub). Run it with --gtest_also_run_disabled_tests; it is to
-// be switched on when the last finding is mended.
 
 #include <gtest/gtest.h>
 
@@ -90,7 +86,7 @@ class Legibility : public FreshStore, public ::testing::WithParamInterface<Case>
     std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
-TEST_P(Legibility, DISABLED_EveryTextIsReadableInsideItsBoxAndAlone) {
+TEST_P(Legibility, EveryTextIsReadableInsideItsBoxAndAlone) {
     const auto& [screen, shape, language] = GetParam();
     ScreenId id = *ScreenCatalog::fromName(screen);
     std::ostringstream failures;
