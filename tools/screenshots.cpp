@@ -78,7 +78,7 @@ Options parse(const std::vector<std::string>& args) {
         }
         if (i + 1 >= args.size()) {
             options.error = arg == "--out" || arg == "--screen" || arg == "--lang" || arg == "--seconds" ||
-                                      arg == "--size" || arg == "--theme"
+                                    arg == "--size" || arg == "--theme"
                                 ? arg + " needs a value"
                                 : "unknown option " + arg;
             break;
@@ -102,7 +102,8 @@ Options parse(const std::vector<std::string>& args) {
                 options.width < 100 || options.height < 100 || options.width > 4096 || options.height > 4096)
                 options.error = "--size takes WIDTHxHEIGHT from 100 to 4096";
         } else if (arg == "--theme") {
-            if (std::sscanf(value.c_str(), "%d", &options.theme) != 1 || options.theme < 1 || options.theme > 12)
+            if (std::sscanf(value.c_str(), "%d", &options.theme) != 1 || options.theme < 1 ||
+                options.theme > 12)
                 options.error = "--theme takes a number from 1 to 12";
         } else {
             options.error = "unknown option " + arg;

@@ -153,14 +153,16 @@ void dilateLine(uint8_t* data, int count, int stride, int radius, std::vector<ui
     for (int k = 0; k < count; ++k) copy[k] = data[static_cast<ptrdiff_t>(k) * stride];
     for (int k = 0; k < count; ++k) {
         uint8_t most = 0;
-        for (int j = std::max(0, k - radius); j <= std::min(count - 1, k + radius); ++j) most = std::max(most, copy[j]);
+        for (int j = std::max(0, k - radius); j <= std::min(count - 1, k + radius); ++j)
+            most = std::max(most, copy[j]);
         data[static_cast<ptrdiff_t>(k) * stride] = most;
     }
 }
 
 void dilate(std::vector<uint8_t>& mask, int width, int height, int radius) {
     std::vector<uint8_t> copy;
-    for (int row = 0; row < height; ++row) dilateLine(mask.data() + static_cast<size_t>(row) * width, width, 1, radius, copy);
+    for (int row = 0; row < height; ++row)
+        dilateLine(mask.data() + static_cast<size_t>(row) * width, width, 1, radius, copy);
     for (int col = 0; col < width; ++col) dilateLine(mask.data() + col, height, width, radius, copy);
 }
 

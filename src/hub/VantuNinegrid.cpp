@@ -162,8 +162,8 @@ Node* VantuNinegrid::createNumberTile(int number) const {
     tile->setCascadeOpacityEnabled(true);
     Sprite* image = UtilitiesObject::createResizeSprite(buttonImage_, button_, button_);
     image->setPosition(button_ / 2, button_ / 2);
-    image->setColor(UtilitiesColor::readableOn(UtilitiesColor::vantu_green(), UtilitiesColor::vantu_text_white(),
-                                               kReadable));
+    image->setColor(UtilitiesColor::readableOn(UtilitiesColor::vantu_green(),
+                                               UtilitiesColor::vantu_text_white(), kReadable));
     tile->addChild(image);
     Label* label = numberLabel(number, button_, kGolden * button_);
     label->setColor(UtilitiesColor::vantu_text_white());
@@ -214,7 +214,8 @@ void VantuNinegrid::addNumbers() {
             labels_[r][c] = label;
         }
     }
-    Sprite* board = UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_text_white(), gridEdge_, gridEdge_);
+    Sprite* board =
+        UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_text_white(), gridEdge_, gridEdge_);
     board->setPosition(gridLeft_ + gridEdge_ / 2, gridCenterY_);
     board->setOpacity(kBoardOpacity);
     board->setName("ninegridBoard");

@@ -110,7 +110,8 @@ void UtilitiesView::outlineLetters(Label* label, uint8_t opacity) {
     Color3B shown{static_cast<uint8_t>(text.r * tint.r / 255), static_cast<uint8_t>(text.g * tint.g / 255),
                   static_cast<uint8_t>(text.b * tint.b / 255)};
     bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    bool white = !tinted && UtilitiesColor::contrastRatio(shown, kWhite) > UtilitiesColor::contrastRatio(shown, kBlack);
+    bool white = !tinted &&
+                 UtilitiesColor::contrastRatio(shown, kWhite) > UtilitiesColor::contrastRatio(shown, kBlack);
     ringLetters(label, Color4B(white ? kWhite : kBlack, opacity));
 }
 

@@ -56,5 +56,6 @@ class LegibilityProbe {
                               std::vector<LegibilityFinding>& out);
     static void checkBox(const Text& text, float unitsToPixels, int frameHeight,
                          std::vector<LegibilityFinding>& out);
-    static void checkOverlaps(const std::vector<Text>& texts, int frameWidth, std::vector<LegibilityFinding>& out);
+    static void checkOverlaps(const std::vector<Text>& texts, int frameWidth,
+                              std::vector<LegibilityFinding>& out);
 };

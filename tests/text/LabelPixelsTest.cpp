@@ -141,8 +141,10 @@ TEST_F(LabelPixels, SpreadShadowOutlinesEveryGlyphAndLeavesTheTextAsItWas) {
     ASSERT_NE(outlined, nullptr);
     Ink text = whiteInk(*plain), outline = redInk(*outlined, 200);
     ASSERT_GT(text.count, 100);
-    for (auto [grown, original] : {std::pair{outline.minX, text.minX - 5}, {outline.maxX, text.maxX + 5},
-                                   {outline.minY, text.minY - 5}, {outline.maxY, text.maxY + 5}})
+    for (auto [grown, original] : {std::pair{outline.minX, text.minX - 5},
+                                   {outline.maxX, text.maxX + 5},
+                                   {outline.minY, text.minY - 5},
+                                   {outline.maxY, text.maxY + 5}})
         EXPECT_NEAR(grown, original, 1);
     Ink after = whiteInk(*outlined);
     EXPECT_EQ(after.minX, text.minX);
