@@ -16,6 +16,7 @@
 #include "app/ScreenRegistry.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
+#include "core/SaveKeys.h"
 #include "core/ScreenCatalog.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
@@ -41,18 +42,20 @@ struct Options {
     std::vector<std::string> languages = kLanguages;
     float seconds = kIntroSeconds;  // further play time after the fade, before the picture
     int width = 540, height = 960;  // the window: phone shape by default
+    int theme = 0;                  // background theme; 0 keeps the one a first start chooses
     bool help = false;
     std::string error;
 };
 
 const char* kUsage =
-    "usage: screenshots [--out DIR] [--screen NAME] [--lang CODE] [--seconds S] [--size WxH]\n"
+    "usage: screenshots [--out DIR] [--screen NAME] [--lang CODE] [--seconds S] [--size WxH] [--theme N]\n"
     "  --out DIR      where the pictures go (default out/screenshots)\n"
     "  --screen NAME  only this screen (default: every screen of the build)\n"
     "  --lang CODE    only this language: en, ja, zh-Hans or zh-Hant (default: all four)\n"
     "  --seconds S    run S more seconds after the fade before the picture (default 3: after the intros;\n"
     "                 0 shows the first frame)\n"
-    "  --size WxH     window size (default 540x960, phone shape; 1200x1600 is tablet shape)\n";
+    "  --size WxH     window size (default 540x960, phone shape; 1200x1600 is tablet shape)\n"
+    "  --theme N      background theme 1 to 12 (default: the one a first start chooses)\n";
 
 bool isKnownLanguage(const std::string& code) {
     for (const std::string& known : kLanguages)
@@ -75,7 +78,7 @@ Options parse(const std::vector<std::string>& args) {
         }
         if (i + 1 >= args.size()) {
             options.error = arg == "--out" || arg == "--screen" || arg == "--lang" || arg == "--seconds" ||
-                                      arg == "--size"
+                                    arg == "--size" || arg == "--theme"
                                 ? arg + " needs a value"
                                 : "unknown option " + arg;
             break;
@@ -98,6 +101,10 @@ Options parse(const std::vector<std::string>& args) {
             if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
                 options.width < 100 || options.height < 100 || options.width > 4096 || options.height > 4096)
                 options.error = "--size takes WIDTHxHEIGHT from 100 to 4096";
+        } else if (arg == "--theme") {
+            if (std::sscanf(value.c_str(), "%d", &options.theme) != 1 || options.theme < 1 ||
+                options.theme > 12)
+                options.error = "--theme takes a number from 1 to 12";
         } else {
             options.error = "unknown option " + arg;
         }
@@ -178,6 +185,7 @@ int run(const Options& options) {
         auto* director = engine::Director::getInstance();
         director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);
         SaveData::initFirstLaunch();
+        if (options.theme > 0) SaveData::saveInt(savekey::kThemeCurrent, options.theme);
         director->runWithScene(engine::Scene::create());
         for (const std::string& screen : options.screens) {
             for (const std::string& language : options.languages) {

@@ -147,6 +147,25 @@ void boxBlurLine(uint8_t* data, int count, int stride, int radius, std::vector<i
     }
 }
 
+/// Each value becomes the largest within `radius` along the line (one axis of a square dilation).
+void dilateLine(uint8_t* data, int count, int stride, int radius, std::vector<uint8_t>& copy) {
+    copy.resize(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) copy[k] = data[static_cast<ptrdiff_t>(k) * stride];
+    for (int k = 0; k < count; ++k) {
+        uint8_t most = 0;
+        for (int j = std::max(0, k - radius); j <= std::min(count - 1, k + radius); ++j)
+            most = std::max(most, copy[j]);
+        data[static_cast<ptrdiff_t>(k) * stride] = most;
+    }
+}
+
+void dilate(std::vector<uint8_t>& mask, int width, int height, int radius) {
+    std::vector<uint8_t> copy;
+    for (int row = 0; row < height; ++row)
+        dilateLine(mask.data() + static_cast<size_t>(row) * width, width, 1, radius, copy);
+    for (int col = 0; col < width; ++col) dilateLine(mask.data() + col, height, width, radius, copy);
+}
+
 void boxBlur(std::vector<uint8_t>& mask, int width, int height, int radius) {
     std::vector<int> prefix;
     for (int pass = 0; pass < kBlurPasses; ++pass) {
@@ -242,8 +261,8 @@ void Label::setTextColor(Color4B color) {
     markTextureDirty();
 }
 
-void Label::enableShadow(Color4B color, Size offset, float blurRadius) {
-    LabelShadow shadow{color, offset, std::max(0.f, blurRadius)};
+void Label::enableShadow(Color4B color, Size offset, float blurRadius, float spread) {
+    LabelShadow shadow{color, offset, std::max(0.f, blurRadius), std::max(0.f, spread)};
     if (shadowEnabled_ && shadow == shadow_) return;
     shadowEnabled_ = true;
     shadow_ = shadow;
@@ -254,6 +273,10 @@ void Label::disableShadow() {
     if (!shadowEnabled_) return;
     shadowEnabled_ = false;
     markTextureDirty();
+}
+
+int Label::spreadPixels() const {
+    return std::min(kMaxBlurPixels, static_cast<int>(std::lround(shadow_.spread * rasterScale_)));
 }
 
 float Label::displayScale() {
@@ -367,7 +390,7 @@ Label::PixelRect Label::canvasRect(const PixelRect& ink) const {
     PixelRect canvas = ink;
     if (shadowEnabled_) {
         int blur = std::min(kMaxBlurPixels, static_cast<int>(std::lround(shadow_.blurRadius * rasterScale_)));
-        int spread = kBlurPasses * blur;
+        int spread = kBlurPasses * blur + spreadPixels();
         int dx = static_cast<int>(std::lround(shadow_.offset.width * rasterScale_));
         int dy = static_cast<int>(std::lround(-shadow_.offset.height * rasterScale_));
         int left = std::min(ink.x, ink.x + dx - spread), top = std::min(ink.y, ink.y + dy - spread);
@@ -410,6 +433,7 @@ std::vector<uint8_t> Label::shadowMask(const std::vector<uint8_t>& text, const P
             shadow[static_cast<size_t>(row) * canvas.w + col] =
                 text[static_cast<size_t>(sourceRow) * canvas.w + (col - dx)];
     }
+    if (int spread = spreadPixels(); spread > 0) dilate(shadow, canvas.w, canvas.h, spread);
     int blur = std::min(kMaxBlurPixels, static_cast<int>(std::lround(shadow_.blurRadius * rasterScale_)));
     if (blur > 0) boxBlur(shadow, canvas.w, canvas.h, blur);
     return shadow;

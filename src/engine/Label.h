@@ -30,6 +30,7 @@ struct LabelShadow {
     Color4B color{0, 0, 0, 128};  ///< shadow colour; its alpha scales the shadow's opacity
     Size offset{2, -2};           ///< shift from the text in window units (y up)
     float blurRadius = 0;         ///< blur radius in window units; 0 gives a hard shadow
+    float spread = 0;             ///< growth of the shadow around each glyph in window units (an outline)
     bool operator==(const LabelShadow&) const = default;
 };
 
@@ -88,8 +89,10 @@ class Label : public Node {
     /// it).
     void setTextColor(Color4B color);
     Color4B getTextColor() const { return textColor_; }
-    /// Draws a shadow under the text.
-    void enableShadow(Color4B color = {0, 0, 0, 128}, Size offset = {2, -2}, float blurRadius = 0);
+    /// Draws a shadow under the text; a `spread` grows it around every glyph, so that with no offset it
+    /// outlines the text and keeps it readable on any background.
+    void enableShadow(Color4B color = {0, 0, 0, 128}, Size offset = {2, -2}, float blurRadius = 0,
+                      float spread = 0);
     /// Removes the shadow.
     void disableShadow();
     bool isShadowEnabled() const { return shadowEnabled_; }
@@ -125,6 +128,7 @@ class Label : public Node {
     /// Whether the laid-out text fits the box (or the shrink width) without a cut word.
     bool fitsBox(bool cutWord) const;
     static float displayScale();
+    int spreadPixels() const;
     void markTextureDirty() { textureDirty_ = true; }
     void rasterise();
     int lineX(const LabelLine& line, int boxWidth) const;

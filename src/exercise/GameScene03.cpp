@@ -167,12 +167,22 @@ void GameScene03::buildQuestion(float middle) {
     addChild(hint_, kZHint);
 }
 
+namespace {
+
+/// Pure inks on the yellow buttons: the outline lets every one of them read.
+void printInInk(Label* label, Color3B ink) {
+    label->setTextColor(Color4B(ink, 255));
+    UtilitiesView::outlineLetters(label);
+}
+
+}  // namespace
+
 void GameScene03::resetQues() {
     ink_ = UtilitiesFunc::iRandom(0, kColors - 1);
     std::vector<int> others = otherColors(ink_);
     word_ = others[UtilitiesFunc::iRandom(0, kColors - 2)];
     question_->setString(names_[word_]);
-    question_->setTextColor(Color4B(getColorInk(ink_), 255));
+    printInInk(question_, getColorInk(ink_));
 
     // Pair 0 names the ink and is printed in the ink that the question word names: the right answer.
     std::array<int, kAnswers> names = drawFour(ink_);
@@ -182,7 +192,7 @@ void GameScene03::resetQues() {
         int pair = takeRandom(pairs);
         if (pair == 0) rightTag_ = t;
         answers_[t]->setString(names_[names[pair]]);
-        answers_[t]->setTextColor(Color4B(getColorInk(inks[pair]), 255));
+        printInInk(answers_[t], getColorInk(inks[pair]));
     }
     quesAnime();
 }

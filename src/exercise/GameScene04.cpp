@@ -24,10 +24,11 @@ constexpr const char* kButtonImage = "game04_btn_green.png";
 constexpr float kPopStep = 0.15f;
 constexpr float kEaseRate = 2.f;
 constexpr uint8_t kDimmed = 128;
-// The target time is the number the player plays against: opaque, in a green deep enough for a light sky.
+// The target time is the number the player plays against: opaque, and outlined so that it reads on the
+// lightest and the darkest sky.
 constexpr uint8_t kTargetRest = 255;
-constexpr engine::Color3B kLightSky{240, 240, 240};
-constexpr double kReadable = 3.6;
+// The white line on the button's top strip has a soft dark ring, enough to lift it off the lighter green.
+constexpr uint8_t kLineRing = 96;
 // The clock is gone from 1 / kFadeDivisor of the target on.
 constexpr float kFadeDivisor = 2.5f;
 }  // namespace
@@ -77,14 +78,15 @@ void GameScene04::buildBoard() {
         LocalizedString("Kavo04Start", "Kavo04Start"), UtilitiesView::getCustomFont(),
         golden::kMinor * 160 * s, {screen.width, 160 * s}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     resultLine_->setTextColor(Color4B(UtilitiesColor::textW(), 255));
+    UtilitiesView::outlineLetters(resultLine_, kLineRing);
     resultLine_->setOpacity(0);
     resultLine_->setPosition(screen.width / 2, lineY);
     resultLine_->setName("result");
     addChild(resultLine_, kZResult);
 
     targetLabel_ = frame_.numberLabel("", 160 * s, {256 * s, 256 * s});
-    targetLabel_->setTextColor(
-        Color4B(UtilitiesColor::readableOn(UtilitiesColor::green_normal(), kLightSky, kReadable), 255));
+    targetLabel_->setTextColor(Color4B(UtilitiesColor::green_normal(), 255));
+    UtilitiesView::outlineLetters(targetLabel_);
     targetLabel_->setOpacity(kTargetRest);
     targetLabel_->setPosition(screen.width / 2, lineY + (256 * s + 160 * s) / 2);
     targetLabel_->setName("target");

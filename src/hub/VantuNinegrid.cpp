@@ -43,6 +43,8 @@ constexpr float kStep = 0.125f;
 constexpr float kEaseRate = 2;
 constexpr uint8_t kLabelOpacity = 192;
 constexpr uint8_t kHighlightOpacity = 128;
+// A light board under the grid quiets the background's art, so that the digits read on every theme.
+constexpr uint8_t kBoardOpacity = 160;
 constexpr float kClearDelay = 0.2f;
 // The dragged number floats this many cell edges per block row above the finger, so the finger never hides
 // it.
@@ -160,8 +162,8 @@ Node* VantuNinegrid::createNumberTile(int number) const {
     tile->setCascadeOpacityEnabled(true);
     Sprite* image = UtilitiesObject::createResizeSprite(buttonImage_, button_, button_);
     image->setPosition(button_ / 2, button_ / 2);
-    image->setColor(UtilitiesColor::readableOn(UtilitiesColor::vantu_green(), UtilitiesColor::vantu_text_white(),
-                                               kReadable));
+    image->setColor(UtilitiesColor::readableOn(UtilitiesColor::vantu_green(),
+                                               UtilitiesColor::vantu_text_white(), kReadable));
     tile->addChild(image);
     Label* label = numberLabel(number, button_, kGolden * button_);
     label->setColor(UtilitiesColor::vantu_text_white());
@@ -212,6 +214,12 @@ void VantuNinegrid::addNumbers() {
             labels_[r][c] = label;
         }
     }
+    Sprite* board =
+        UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_text_white(), gridEdge_, gridEdge_);
+    board->setPosition(gridLeft_ + gridEdge_ / 2, gridCenterY_);
+    board->setOpacity(kBoardOpacity);
+    board->setName("ninegridBoard");
+    addChild(board, kZBackground);
     highlight_ = UtilitiesObject::createResizeSprite(UtilitiesColor::vantu_green(), button_, button_);
     highlight_->setVisible(false);
     highlight_->setName("ninegridHighlight");

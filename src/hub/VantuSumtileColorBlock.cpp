@@ -15,6 +15,8 @@ constexpr float kFontShare = 0.4f;
 constexpr float kBoxWidthShare = 0.8f;
 constexpr float kBoxHeightShare = golden::kMajor;
 constexpr float kLineOffsetShare = 0.235f;
+// The white numbers sit in a half-dark ring, so that they read on the lightest block colour.
+constexpr uint8_t kNumberRing = 128;
 
 std::string formatInt(const char* format, int value) {
     char text[32];
@@ -122,6 +124,7 @@ Label* VantuSumtileColorBlock::addNumberLabel(const std::string& text, float y) 
                                         {kBoxWidthShare * size.width, kBoxHeightShare * size.height},
                                         TextHAlignment::RIGHT, TextVAlignment::CENTER);
     label->setTextColor(Color4B(UtilitiesColor::vantu_text_white(), 255));
+    UtilitiesView::outlineLetters(label, kNumberRing);
     label->setPosition(size.width / 2, y);
     addChild(label);
     return label;

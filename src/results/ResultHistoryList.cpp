@@ -28,6 +28,8 @@ constexpr float kUpperY = 136;
 constexpr float kLowerY = 64;
 constexpr uint8_t kInfoOpacity = 128;
 constexpr uint8_t kPointsOpacity = 192;
+// The green points read over any sky in a white halo, in a green deep enough for it at their opacity.
+constexpr double kPointsOnHalo = 5.5;
 
 }  // namespace
 
@@ -103,7 +105,10 @@ ResultHistoryList::Row ResultHistoryList::makeRow() const {
     row.date = rowLabel(number, 56, {kEdgeX, kLowerY}, false, info, kInfoOpacity);
     row.timeAgo = rowLabel(custom, 72, {kEdgeX, kUpperY}, false, info, kInfoOpacity);
     row.age = rowLabel(custom, 72, {w - kEdgeX, kUpperY}, true, info, kInfoOpacity);
-    row.points = rowLabel(number, 56, {w - kEdgeX, kLowerY}, true, UtilitiesColor::succrss(), kPointsOpacity);
+    row.points = rowLabel(
+        number, 56, {w - kEdgeX, kLowerY}, true,
+        UtilitiesColor::readableOn(UtilitiesColor::succrss(), Color3B::WHITE, kPointsOnHalo), kPointsOpacity);
+    UtilitiesView::ringLetters(row.points, Color4B(Color3B::WHITE, 255));
     row.stars = UtilitiesObject::createResizeSprite(getKavoRowStarsPng(0), 384 * s_, 128 * s_, (w - 192) * s_,
                                                     kLowerY * s_);
     for (Node* node :

@@ -18,7 +18,8 @@ using namespace engine;
 namespace {
 // The titles settle opaque: at half opacity no chart colour reads on the panel.
 constexpr uint8_t kTitleRest = 255;
-constexpr double kReadable = 4.5;  // the panel is not pure white over every background
+// Against white: each title sits in a white halo, which keeps it readable over every sky.
+constexpr double kReadable = 4.5;
 
 constexpr float kDegreesToRadians = 3.1415926f / 180.f;
 constexpr float kTitleGap = 40;
@@ -102,6 +103,7 @@ void ResultRadarChart::addTitles() {
         // The chart colour deepened where it would not read on the white panel (yellow, orange, green).
         Color3B ink = UtilitiesColor::readableOn(getPolygonColor(game), Color3B::WHITE, kReadable);
         title->setTextColor(Color4B(ink, 255));
+        UtilitiesView::ringLetters(title, Color4B(Color3B::WHITE, 255));
         title->setOpacity(0);
         title->setPosition(at);
         addChild(title, 10);

@@ -64,6 +64,17 @@ constexpr float kTitleStep = 0.125f;
 constexpr float kRewardFade = 0.1f;
 constexpr float kRewardStarStagger = 0.05f;
 constexpr float kRateDialogDelay = 1.146f;
+// The reward button (design units): the countdown that replaces the bonus amount is wider than it, so it
+// takes the room right of the done icon, clear of the button's rounded edge, and shrinks to fit there.
+constexpr float kRewardButtonWidth = 380;
+constexpr float kRewardIconRight = 180;  // from the screen's right edge
+constexpr float kRewardEdgeInset = 24;
+constexpr float kRewardGap = 8;
+constexpr float kSmallestCountdown = 26;
+// The white amount and countdown read on the orange button in a soft dark ring.
+constexpr uint8_t kRewardTextRing = 96;
+// The age texts' pink and green, deep enough to read in their white halo at the texts' opacity of 192.
+constexpr double kOnHalo = 5.0;
 
 constexpr const char* kStarSound = "se_star.mp3";
 constexpr const char* kStarIcon = "result_star_icon.png";
@@ -319,9 +330,9 @@ void ResultScene::addReplayGroup() {
 }
 
 void ResultScene::addRewardGroup() {
-    Vec2 at(w_ - 190 * s_, top_ - 100 * s_);
+    Vec2 at(w_ - kRewardButtonWidth / 2 * s_, top_ - 100 * s_);
     rewardButton_ =
-        UtilitiesObject::createMenuItemSprite("result_reward_button.png", 380 * s_, 200 * s_,
+        UtilitiesObject::createMenuItemSprite("result_reward_button.png", kRewardButtonWidth * s_, 200 * s_,
                                               [this](Ref* sender) { pushMenuRewardCallback(sender); });
     rewardButton_->setPosition(at);
     rewardButton_->setName("reward");
@@ -341,6 +352,7 @@ void ResultScene::addRewardGroup() {
         addLabel(resultPanel_, amount, UtilitiesView::getNumberFont(), 54, {380 * golden::kMajor, 200}, at,
                  UtilitiesColor::textW(), kZButtonFace, "rewardAmount");
     rewardAmountLabel_->setHorizontalAlignment(TextHAlignment::RIGHT);
+    UtilitiesView::outlineLetters(rewardAmountLabel_, kRewardTextRing);
     rewardNote_ = addLabel(resultPanel_, formatLocalized("MenuRankRewardCoin", rewardAmount_),
                            UtilitiesView::getCustomFont(), 48, {320, 512}, {w_ - 224 * s_, top_ - 456 * s_},
                            UtilitiesColor::textB(), kZButtonFace, "rewardNote");
@@ -353,17 +365,29 @@ void ResultScene::addRewardGroup() {
     }
 }
 
+namespace {
+
+Color3B onHalo(Color3B colour) {
+    return UtilitiesColor::readableOn(colour, Color3B::WHITE, kOnHalo);
+}
+
+}  // namespace
+
 void ResultScene::addPanelTexts() {
     const std::string custom = UtilitiesView::getCustomFont();
-    ageTitle_ =
-        addLabel(resultPanel_, evaluation_.getResultAgeTitle(), custom, 64, {640, 96},
-                 chartCenter_ + Vec2(0, 120 * s_), UtilitiesColor::pink_normal(), kZPanelTitle, "ageTitle");
+    ageTitle_ = addLabel(resultPanel_, evaluation_.getResultAgeTitle(), custom, 64, {640, 96},
+                         chartCenter_ + Vec2(0, 120 * s_), onHalo(UtilitiesColor::pink_normal()),
+                         kZPanelTitle, "ageTitle");
     ageNumber_ = addLabel(resultPanel_, evaluation_.getResultAgeNumber(), custom, 128, {640, 144},
-                          chartCenter_, UtilitiesColor::succrss(), kZPanelNumber, "ageNumber");
-    agePoint_ =
-        addLabel(resultPanel_, evaluation_.getResultAgePoint(), UtilitiesView::getNumberFont(), 80, {640, 96},
-                 chartCenter_ - Vec2(0, 120 * s_), UtilitiesColor::pink_normal(), kZPanelPoints, "agePoint");
-    for (Label* label : {ageTitle_, ageNumber_, agePoint_}) label->setOpacity(0);
+                          chartCenter_, onHalo(UtilitiesColor::succrss()), kZPanelNumber, "ageNumber");
+    agePoint_ = addLabel(resultPanel_, evaluation_.getResultAgePoint(), UtilitiesView::getNumberFont(), 80,
+                         {640, 96}, chartCenter_ - Vec2(0, 120 * s_), onHalo(UtilitiesColor::pink_normal()),
+                         kZPanelPoints, "agePoint");
+    // Over the chart and whatever sky shows through it, each reads in a white halo.
+    for (Label* label : {ageTitle_, ageNumber_, agePoint_}) {
+        UtilitiesView::ringLetters(label, Color4B(Color3B::WHITE, 255));
+        label->setOpacity(0);
+    }
 }
 
 void ResultScene::addHistoryPanel(Histories histories) {
@@ -598,10 +622,18 @@ void ResultScene::showGetRewardStarAnime() {
     rewardNote_->setVisible(false);
     rewardDoneIcon_->setVisible(true);
     rewardDoneIcon_->setOpacity(255);
+    placeCountdownBesideIcon();
     countdown_ = kRewardCountdown;
     showGetRewardCountdownAnime();
     UtilitiesFunc::cancelRewardStarNotification();
     UtilitiesFunc::setRewardStarNotification(SaveData::loadInt(savekey::kOptionAlarm) + 1);
+}
+
+void ResultScene::placeCountdownBesideIcon() {
+    float right = w_ - kRewardEdgeInset * s_, left = w_ - (kRewardIconRight - kRewardGap) * s_;
+    rewardAmountLabel_->setDimensions(right - left, rewardAmountLabel_->getDimensions().height);
+    rewardAmountLabel_->setShrinkToFit(kSmallestCountdown * s_);
+    rewardAmountLabel_->setPositionX((left + right) / 2);
 }
 
 void ResultScene::showGetRewardCountdownAnime() {

@@ -160,6 +160,7 @@ class ResultScene : public engine::Layer {
     void addStarRow();
     void addReplayGroup();
     void addRewardGroup();
+    void placeCountdownBesideIcon();
     void addPanelTexts();
     void addHistoryPanel(Histories histories);
     void registerBackKey();

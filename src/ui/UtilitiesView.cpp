@@ -10,8 +10,10 @@
 #include "engine/ActionInterval.h"
 #include "engine/DeviceLanguage.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
+#include "ui/UtilitiesColor.h"
 
 using namespace engine;
 
@@ -22,6 +24,11 @@ constexpr float kPopShort = 0.125f;
 constexpr float kPopLong = 0.25f;
 constexpr float kFade = 0.25f;
 constexpr float kSlideEaseRate = 2.f;
+// An outline's width and softness as shares of the letters' size: wide enough to hold the anti-aliased
+// rim of every stroke, thin enough to keep the letters open.
+constexpr float kOutlineSpread = 0.05f;
+constexpr float kOutlineBlur = 0.01f;
+constexpr float kThinnestRing = 2;  // raster pixels
 
 Size window() {
     return Director::getInstance()->getVisibleSize();
@@ -94,6 +101,24 @@ std::string UtilitiesView::getFormatTime(float seconds) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f ", static_cast<double>(seconds));
     return text;
+}
+
+void UtilitiesView::outlineLetters(Label* label, uint8_t opacity) {
+    constexpr Color3B kBlack{0, 0, 0}, kWhite{255, 255, 255};
+    Color3B tint = label->getColor();
+    Color4B text = label->getTextColor();
+    Color3B shown{static_cast<uint8_t>(text.r * tint.r / 255), static_cast<uint8_t>(text.g * tint.g / 255),
+                  static_cast<uint8_t>(text.b * tint.b / 255)};
+    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    bool white = !tinted &&
+                 UtilitiesColor::contrastRatio(shown, kWhite) > UtilitiesColor::contrastRatio(shown, kBlack);
+    ringLetters(label, Color4B(white ? kWhite : kBlack, opacity));
+}
+
+void UtilitiesView::ringLetters(Label* label, Color4B ring) {
+    float size = label->getShownFontSize();
+    float spread = std::max(kOutlineSpread * size, kThinnestRing / label->getRasterScale());
+    label->enableShadow(ring, {0, 0}, kOutlineBlur * size, spread);
 }
 
 void UtilitiesView::popupOnAnime(Node* node) {

@@ -1,11 +1,13 @@
 #pragma once
 // Design-space metrics, fonts, time text and the recurring motions of the game.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Types.h"
 
 namespace engine {
+class Label;
 class Node;
 class ParticleSystem;
 }  // namespace engine
@@ -39,6 +41,12 @@ class UtilitiesView {
     static std::string getNumberFont();
     /// Seconds with three decimals and a trailing blank: "12.500 ".
     static std::string getFormatTime(float seconds);
+    /// Rings the label's letters in black or white, whichever stands out more from the colour they show,
+    /// at `opacity`, so that they read on any background. The node's tint tints the ring too, so a tinted
+    /// label is ringed in black. Call again when the label's text or colour changes.
+    static void outlineLetters(engine::Label* label, uint8_t opacity = 255);
+    /// Rings the label's letters in `ring` (a halo that lifts them off whatever is behind).
+    static void ringLetters(engine::Label* label, engine::Color4B ring);
 
     /// Pops a node in from transparent: to 1.2 and back to 1.0.
     static void popupOnAnime(engine::Node* node);

@@ -89,8 +89,8 @@ void collectLabels(Node* node, std::vector<Label*>& out) {
 }
 
 size_t codePoints(const std::string& utf8) {
-    return static_cast<size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -110,16 +110,33 @@ LegibilityProbe::Frame LegibilityProbe::drawFrame() {
         SDL_RenderGetViewport(renderer, &box);
         frame.width = box.w, frame.height = box.h;
         frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width * 4))
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
+                                 frame.width * 4))
             frame = {};
     });
     director->mainLoop(0);  // draws the current state without moving time on
     return frame;
 }
 
+LegibilityProbe::Frame LegibilityProbe::drawWithoutGlyphs(Label* label) {
+    // A text's own shadow or outline is part of what its letters are read against, so only the letters go.
+    if (!label->isShadowEnabled()) {
+        label->setVisible(false);
+        Frame frame = drawFrame();
+        label->setVisible(true);
+        return frame;
+    }
+    engine::Color4B color = label->getTextColor();
+    label->setTextColor({color.r, color.g, color.b, 0});
+    Frame frame = drawFrame();
+    label->setTextColor(color);
+    return frame;
+}
+
 std::vector<Label*> LegibilityProbe::shownLabels() {
     std::vector<Label*> labels;
-    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectLabels(scene, labels);
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        collectLabels(scene, labels);
     return labels;
 }
 
@@ -132,7 +149,8 @@ LegibilityProbe::Text LegibilityProbe::inkOf(Label* label, const Frame& with, co
     for (int y = 0; y < with.height; ++y) {
         for (int x = 0; x < with.width; ++x) {
             size_t i = (static_cast<size_t>(y) * with.width + x) * 4;
-            int diff = std::abs(with.rgba[i] - without.rgba[i]) + std::abs(with.rgba[i + 1] - without.rgba[i + 1]) +
+            int diff = std::abs(with.rgba[i] - without.rgba[i]) +
+                       std::abs(with.rgba[i + 1] - without.rgba[i + 1]) +
                        std::abs(with.rgba[i + 2] - without.rgba[i + 2]);
             if (diff <= kInkThreshold || unstable[static_cast<size_t>(y) * with.width + x]) continue;
             text.pixels.push_back(y * with.width + x);
@@ -166,21 +184,24 @@ void LegibilityProbe::checkContrast(const Text& text, const Frame& without, floa
     auto cut = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * kContrastPercentile);
     std::nth_element(ratios.begin(), cut, ratios.end());
     double measured = *cut;
-    float scaleY = label->getContentSize().height > 0 ? info.worldBounds.size.height / label->getContentSize().height : 1;
+    float scaleY = label->getContentSize().height > 0
+                       ? info.worldBounds.size.height / label->getContentSize().height
+                       : 1;
     double designSize = label->getShownFontSize() * scaleY / designScale;
     double needed = designSize < kLargeTextDesignSize ? kSmallTextContrast : kLargeTextContrast;
     if (measured < needed)
-        out.push_back({label->getString(), figure("contrast %.2f:1 against what is behind it (needs %.1f:1 at "
-                                                  "%.0f design units)",
-                                                  measured, needed, designSize)});
+        out.push_back(
+            {label->getString(), figure("contrast %.2f:1 against what is behind it (needs %.1f:1 at "
+                                        "%.0f design units)",
+                                        measured, needed, designSize)});
 }
 
 void LegibilityProbe::checkBox(const Text& text, float unitsToPixels, int frameHeight,
                                std::vector<LegibilityFinding>& out) {
     Label* label = text.label;
     auto toPixels = [&](const Rect& r) {  // window units (y up) to frame pixels (y down)
-        return Rect{r.minX() * unitsToPixels, frameHeight - r.maxY() * unitsToPixels, r.size.width * unitsToPixels,
-                    r.size.height * unitsToPixels};
+        return Rect{r.minX() * unitsToPixels, frameHeight - r.maxY() * unitsToPixels,
+                    r.size.width * unitsToPixels, r.size.height * unitsToPixels};
     };
     auto leaves = [&](const Rect& box, float inset) {
         return text.minX < box.minX() + inset || text.maxX + 1 > box.maxX() - inset ||
@@ -209,8 +230,9 @@ void LegibilityProbe::checkBox(const Text& text, float unitsToPixels, int frameH
         float laidOut = lines.front().widthPixels / label->getRasterScale() * scaleX * unitsToPixels;
         float inkWidth = static_cast<float>(text.maxX + 1 - text.minX);
         if (inkWidth < kCoveredShare * laidOut)
-            out.push_back({label->getString(),
-                           figure("is partly covered: %.0f of its %.0f pixels of width show", inkWidth, laidOut)});
+            out.push_back(
+                {label->getString(),
+                 figure("is partly covered: %.0f of its %.0f pixels of width show", inkWidth, laidOut)});
     }
 }
 
@@ -238,8 +260,8 @@ void LegibilityProbe::checkOverlaps(const std::vector<Text>& texts, int frameWid
                 int at = first.pixels[i > 0 ? i - 1 : 0];
                 out.push_back({first.label->getString(),
                                "overlaps \"" + second.label->getString() + "\"" +
-                                   figure(" (%.0f shared pixels, near x %.0f y %.0f)", static_cast<double>(shared),
-                                          at % frameWidth, at / frameWidth)});
+                                   figure(" (%.0f shared pixels, near x %.0f y %.0f)",
+                                          static_cast<double>(shared), at % frameWidth, at / frameWidth)});
             }
         }
     }
@@ -261,14 +283,13 @@ std::vector<LegibilityFinding> LegibilityProbe::measure() {
         if (with.rgba[i] != again.rgba[i]) unstable[i / 4] = true;
     std::vector<Text> texts;
     for (Label* label : labels) {
-        label->setVisible(false);
-        Frame without = drawFrame();
-        label->setVisible(true);
+        Frame without = drawWithoutGlyphs(label);
         Text text = inkOf(label, with, without, unstable);
         // A text half inside a scrolling list may have all its ink on the hidden side: only a text wholly on
         // show must show something.
         if (text.empty() && contains(shownRegion(label), engine::HeadlessDriver::info(label).worldBounds)) {
-            findings.push_back({label->getString(), "draws no visible pixel (hidden or the colour of what is behind it)"});
+            findings.push_back(
+                {label->getString(), "draws no visible pixel (hidden or the colour of what is behind it)"});
             continue;
         }
         if (text.empty()) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // Measures every visible text of the running scene from rendered pixels: the frame is drawn once with all
-// texts and once without each text, so each text's ink is exactly the pixels it changes. From that: its
-// contrast against what is behind it, whether it stays in its box or button, and whether it touches another.
+// texts and once without each text's letters, so each text's ink is exactly the pixels it changes. From
+// that: its contrast against what is behind it, whether it stays in its box or button, and whether it
+// touches another.
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,9 @@ class LegibilityProbe {
     };
 
     static Frame drawFrame();
+    /// The frame with the label's letters gone (its shadow or outline stays): what its letters are read
+    /// against.
+    static Frame drawWithoutGlyphs(engine::Label* label);
     static std::vector<engine::Label*> shownLabels();
     static Text inkOf(engine::Label* label, const Frame& with, const Frame& without,
                       const std::vector<bool>& unstable);
@@ -52,5 +56,6 @@ class LegibilityProbe {
                               std::vector<LegibilityFinding>& out);
     static void checkBox(const Text& text, float unitsToPixels, int frameHeight,
                          std::vector<LegibilityFinding>& out);
-    static void checkOverlaps(const std::vector<Text>& texts, int frameWidth, std::vector<LegibilityFinding>& out);
+    static void checkOverlaps(const std::vector<Text>& texts, int frameWidth,
+                              std::vector<LegibilityFinding>& out);
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "TextFixture.h"
 
@@ -129,6 +130,26 @@ TEST_F(LabelPixels, BlurredShadowSpreadsAndSoftens) {
     EXPECT_EQ(softText.minY, hardText.minY);
     EXPECT_EQ(softText.maxY, hardText.maxY);
     EXPECT_NEAR(softText.count, hardText.count, hardText.count / 20);
+}
+
+TEST_F(LabelPixels, SpreadShadowOutlinesEveryGlyphAndLeavesTheTextAsItWas) {
+    Label* label = addLabel("Kavo", fonts::kLatin, 40);
+    auto plain = frame();
+    label->enableShadow({255, 0, 0, 255}, {0, 0}, 0, 5);
+    auto outlined = frame();
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(outlined, nullptr);
+    Ink text = whiteInk(*plain), outline = redInk(*outlined, 200);
+    ASSERT_GT(text.count, 100);
+    for (auto [grown, original] : {std::pair{outline.minX, text.minX - 5},
+                                   {outline.maxX, text.maxX + 5},
+                                   {outline.minY, text.minY - 5},
+                                   {outline.maxY, text.maxY + 5}})
+        EXPECT_NEAR(grown, original, 1);
+    Ink after = whiteInk(*outlined);
+    EXPECT_EQ(after.minX, text.minX);
+    EXPECT_EQ(after.maxX, text.maxX);
+    EXPECT_NEAR(after.count, text.count, text.count / 20);
 }
 
 TEST_F(LabelPixels, NoShadowNoShadowPixels) {

@@ -1,0 +1,86 @@
+#pragma once
+// The game on the headless driver in a chosen window shape and language, on a fresh store, ready to open a
+// screen and have its texts measured (see LegibilityProbe).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LegibilityProbe.h"
+#include "core/LocalizedString.h"
+#include "core/SaveData.h"
+#include "engine/DeviceLanguage.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Scene.h"
+#include "host/HostBridge.h"
+#include "support/AppTestSupport.h"
+#include "ui/UtilitiesFunc.h"
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+inline void PrintTo(const Shape& shape, std::ostream* os) {
+    *os << shape.name;
+}
+inline constexpr Shape kPhone{"phone", 540, 960};
+inline constexpr Shape kTablet{"tablet", 1200, 1600};
+inline const std::vector<std::string> kLanguages = {"en", "ja", "zh-Hans", "zh-Hant"};
+/// Background themes; the time-of-day theme shows pictures 1 to 4, so these cover it.
+inline constexpr int kThemes = 12;
+
+class LegibilityFixture : public FreshStore {
+  protected:
+    /// Starts the game in `shape` and `language` with `host` as the host side.
+    void start(const Shape& shape, const std::string& language, std::unique_ptr<host::HostBridge> host) {
+        shape_ = shape;
+        language_ = language;
+        driver = std::make_unique<engine::HeadlessDriver>(shape.width, shape.height);
+        auto& files = engine::FileUtils::instance();
+        files.setWritablePath(dir);
+        files.setSearchPaths({});
+        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+        host::setCurrentHost(std::move(host));
+        engine::DeviceLanguage::setOverride(language);
+        resetLocalizedStringTable();
+        ASSERT_TRUE(driver->createView());
+        auto* director = engine::Director::getInstance();
+        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+        director->runWithScene(engine::Scene::create());
+        SaveData::initFirstLaunch();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(UtilitiesFunc::waitForNotificationWorkers(10000));
+        driver.reset();
+        host::setCurrentHost(nullptr);
+        engine::DeviceLanguage::setOverride("");
+        resetLocalizedStringTable();
+    }
+
+    /// Measures the running scene and adds a line per finding to `failures`, naming where it was seen.
+    void measure(const std::string& where, int theme) {
+        for (const LegibilityFinding& finding : LegibilityProbe::measure()) {
+            ++failed;
+            failures << "\n  " << where << ", theme " << theme << ", " << language_ << ", " << shape_.name
+                     << " " << shape_.width << "x" << shape_.height << ": \"" << finding.text << "\" "
+                     << finding.problem;
+        }
+    }
+
+    std::unique_ptr<engine::HeadlessDriver> driver;
+    int failed = 0;
+    std::ostringstream failures;
+
+  private:
+    Shape shape_{};
+    std::string language_;
+};
