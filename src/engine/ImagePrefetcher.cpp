@@ -15,6 +15,11 @@ ImagePrefetcher::~ImagePrefetcher() {
 }
 
 void ImagePrefetcher::request(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has one thread: images are decoded when they are first used.
+    (void)path;
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         if (path.empty() || jobs_.count(path) || jobs_.size() >= kMostWaiting) return;
