@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchView.h"
 #include "app/ScreenRegistry.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -42,10 +43,11 @@ void fillDatabase(const std::string& path, int runs) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into tab_score(columu_score_id, columu_player, columu_game_id, columu_game_03, "
-                       "columu_update) values(?, '', ?, ?, '20260101000000')",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "insert into tab_score(columu_score_id, columu_player, columu_game_id, columu_game_03, "
+        "columu_update) values(?, '', ?, ?, '20260101000000')",
+        -1, &insert, nullptr);
     for (int k = 0; k < runs; ++k) {
         sqlite3_bind_int(insert, 1, 1000000 + k);
         sqlite3_bind_int(insert, 2, kGame);
@@ -85,11 +87,7 @@ int main(int argc, char** argv) {
 
     engine::HeadlessDriver driver;
     if (!driver.createView()) return 1;
-    auto* director = engine::Director::getInstance();
-    director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-    SaveData::initFirstLaunch();
-    director->runWithScene(engine::Scene::create());
-    driver.drawEveryFrame(true);
+    startBenchView(driver);
     std::vector<double> ms;
     int kept = 0;
     for (int s = 0; s < samples; ++s) {
@@ -99,17 +97,19 @@ int main(int argc, char** argv) {
         auto tap = std::chrono::steady_clock::now();
         engine::Scene* screen = ScreenCatalog::create(ScreenId::Result);
         if (!screen) return 1;
-        director->replaceScene(screen);
+        engine::Director::getInstance()->replaceScene(screen);
         driver.step(1);  // the first frame of the new screen
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tap).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tap).count());
         driver.stepSeconds(0.5f);
         SqlMgr::getInstance()->openSql();
         kept = static_cast<int>(SqlMgr::getInstance()->selectDataByGameId(kGame).size());
         SqlMgr::getInstance()->closeSql();
     }
-    std::printf("result screen after a run of game %d with %d stored runs: tap to first frame median %.1f ms "
-                "over %d samples (target 100 ms); %d runs kept\n",
-                kGame, runs, median(ms), samples, kept);
+    std::printf(
+        "result screen after a run of game %d with %d stored runs: tap to first frame median %.1f ms "
+        "over %d samples (target 100 ms); %d runs kept\n",
+        kGame, runs, median(ms), samples, kept);
     fs::remove_all(dir);
     host::setCurrentHost(nullptr);
     return 0;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchView.h"
 #include "app/ScreenRegistry.h"
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
@@ -73,8 +74,8 @@ std::string importText(int allGames) {
     return text;
 }
 
-/// Opens a screen from the running one as a tap would; returns the milliseconds from the tap to the end of the
-/// first frame after it, then lets the fade and half a second of the screen run.
+/// Opens a screen from the running one as a tap would; returns the milliseconds from the tap to the end of
+/// the first frame after it, then lets the fade and half a second of the screen run.
 double openAndShow(engine::HeadlessDriver& driver, ScreenId id) {
     auto tap = std::chrono::steady_clock::now();
     ScreenCatalog::open(id);
@@ -103,11 +104,7 @@ int child(const std::string& dir, int runs, int builds) {
 
     engine::HeadlessDriver driver;
     if (!driver.createView()) return 1;
-    auto* director = engine::Director::getInstance();
-    director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-    SaveData::initFirstLaunch();
-    director->runWithScene(engine::Scene::create());
-    driver.drawEveryFrame(true);
+    startBenchView(driver);
     openAndShow(driver, ScreenId::MainMenu);
     driver.stepSeconds(1);
 
@@ -125,7 +122,7 @@ int child(const std::string& dir, int runs, int builds) {
     }
     std::printf("| %d | %.2f | %.2f | %.2f | %.1f |\n", runs, coldMs, median(warm),
                 static_cast<double>(resultKb - menuKb) / 1024.0, static_cast<double>(resultKb) / 1024.0);
-    director->runWithScene(engine::Scene::create());
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
     host::setCurrentHost(nullptr);
     return 0;
 }
@@ -140,10 +137,11 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string root =
         std::filesystem::temp_directory_path() / ("kavo_result_bench_" + std::to_string(getpid()));
-    std::printf("Result screen opened from the menu, headless 540x960, SDL software renderer\n\n"
-                "| stored runs | cold open ms | warm open ms (median of %d) | MB above the menu | total RSS MB |\n"
-                "|---|---|---|---|---|\n",
-                builds);
+    std::printf(
+        "Result screen opened from the menu, headless 540x960, SDL software renderer\n\n"
+        "| stored runs | cold open ms | warm open ms (median of %d) | MB above the menu | total RSS MB |\n"
+        "|---|---|---|---|---|\n",
+        builds);
     std::fflush(stdout);
     int status = 0;
     for (int runs : {0, 100, 1000, 10000}) {

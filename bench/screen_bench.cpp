@@ -1,10 +1,12 @@
-// Every screen of the catalogue at 540x960 on SDL's software renderer, printed as one Markdown table row each:
-//   open ms      from the tap (the screen's build, opened from the menu) to the end of the first frame after it
-//   fade max ms  the longest frame of the 0.25 s fade that follows
-//   median, p99  frame times over the first seconds after the fade, every frame drawn (the entry animations)
-//   calls, tex   the most draw calls and texture switches of one of those frames
-//   idle CPU %   one core's share used by `kavo --scene NAME` (the real frame loop) over `--idle-seconds`
-//                seconds, starting at least 3 s after its start, when the screen's entry animations have ended
+// Every screen of the catalogue at 540x960 on SDL's software renderer, printed as one Markdown table row
+// each:
+//   open ms      from the tap (the screen's build, opened from the menu) to the end of the first frame after
+//   it fade max ms  the longest frame of the 0.25 s fade that follows median, p99  frame times over the first
+//   seconds after the fade, every frame drawn (the entry animations) calls, tex   the most draw calls and
+//   texture switches of one of those frames idle CPU %   one core's share used by `kavo --scene NAME` (the
+//   real frame loop) over `--idle-seconds`
+//                seconds, starting at least 3 s after its start, when the screen's entry animations have
+//                ended
 //   RSS MB       that process's resident memory at the end of the idle window
 // The idle processes run side by side while the frames are timed in this process; they are separate
 // processes, so each one's CPU time is its own.
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchView.h"
 #include "app/ScreenRegistry.h"
 #include "core/SaveData.h"
 #include "core/ScreenCatalog.h"
@@ -102,8 +105,8 @@ double residentMb(pid_t pid) {
 }
 
 pid_t startIdleKavo(const std::string& kavo, const std::string& screen, const std::string& dataDir) {
-    std::vector<std::string> args = {kavo,       "--scene",  screen,  "--size",
-                                     "540x960",  "--software", "--data-dir", dataDir};
+    std::vector<std::string> args = {kavo,      "--scene",    screen,       "--size",
+                                     "540x960", "--software", "--data-dir", dataDir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -152,7 +155,8 @@ FrameFigures measureScreen(engine::HeadlessDriver& driver, ScreenId id, int fram
 Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--idle-seconds")) options.idleSeconds = std::max(1.0, std::atof(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--idle-seconds"))
+            options.idleSeconds = std::max(1.0, std::atof(argv[i + 1]));
         if (!std::strcmp(argv[i], "--frames")) options.frames = std::max(10, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--screen")) options.screens.push_back(argv[i + 1]);
     }
@@ -196,14 +200,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "screen_bench: no view: %s\n", SDL_GetError());
             return 1;
         }
-        auto* director = engine::Director::getInstance();
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-        SaveData::initFirstLaunch();
-        director->runWithScene(engine::Scene::create());
-        driver.drawEveryFrame(true);
+        startBenchView(driver);
         for (const std::string& screen : options.screens)
             figures.push_back(measureScreen(driver, *ScreenCatalog::fromName(screen), options.frames));
-        director->runWithScene(engine::Scene::create());
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
         host::setCurrentHost(nullptr);
     }
 
@@ -223,15 +223,18 @@ int main(int argc, char** argv) {
     for (IdleProcess& p : idle) waitpid(p.pid, nullptr, 0);
     fs::remove_all(root);
 
-    std::printf("540x960, SDL software renderer, dummy video driver; %d frames timed per screen, idle over %.0f s\n\n",
-                options.frames, options.idleSeconds);
-    std::printf("| screen | open ms | fade max ms | frame median ms | frame p99 ms | draw calls | texture switches "
-                "| idle CPU %% | RSS MB |\n|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "540x960, SDL software renderer, dummy video driver; %d frames timed per screen, idle over %.0f "
+        "s\n\n",
+        options.frames, options.idleSeconds);
+    std::printf(
+        "| screen | open ms | fade max ms | frame median ms | frame p99 ms | draw calls | texture switches "
+        "| idle CPU %% | RSS MB |\n|---|---|---|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < options.screens.size(); ++i) {
         const FrameFigures& f = figures[i];
-        std::printf("| %s | %.1f | %.1f | %.2f | %.2f | %d | %d | %.1f | %.1f |\n", options.screens[i].c_str(),
-                    f.openMs, f.fadeMaxMs, f.medianMs, f.p99Ms, f.drawCalls, f.textureSwitches,
-                    idle[i].cpuPercent, idle[i].rssMb);
+        std::printf("| %s | %.1f | %.1f | %.2f | %.2f | %d | %d | %.1f | %.1f |\n",
+                    options.screens[i].c_str(), f.openMs, f.fadeMaxMs, f.medianMs, f.p99Ms, f.drawCalls,
+                    f.textureSwitches, idle[i].cpuPercent, idle[i].rssMb);
     }
     return 0;
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The start every screen benchmark shares: the game's content scale, a fresh installation's values and an
+// empty running scene, drawn every frame so that each frame's cost is measured.
+
+#include "core/SaveData.h"
+#include "engine/Director.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Scene.h"
+
+/// Prepares `driver`'s view (already created) as the game's start does.
+inline void startBenchView(engine::HeadlessDriver& driver) {
+    auto* director = engine::Director::getInstance();
+    director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+    SaveData::initFirstLaunch();
+    director->runWithScene(engine::Scene::create());
+    driver.drawEveryFrame(true);
+}
