@@ -292,7 +292,7 @@ TEST_F(Atlas, AClipCutsTrianglesWithoutEndingTheRun) {
 TEST_F(Atlas, PrefetchedImagesAreDecodedAheadAndTakenOnceAsTheImagesThemselves) {
     std::vector<std::string> files;
     for (int i = 0; i < 8; ++i)
-        files.push_back(png("p" + std::to_string(i) + ".png", 30 + i, 20, {static_cast<Uint8>(i * 30), 0, 0, 255}));
+        files.push_back(png(std::to_string(i) + ".png", 30 + i, 20, {static_cast<Uint8>(i * 30), 0, 0, 255}));
     std::string missing = dir_ + "missing.png";
     files.push_back(missing);
     cache().prefetch(files);
