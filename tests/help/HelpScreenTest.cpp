@@ -398,26 +398,13 @@ TEST_F(HelpScreen, AShortScreenScrollsTheListAndSpringsBackPastItsEnd) {
 namespace {
 
 /// A screen tall enough for the whole list (3000 design units under the title bar, above the banner band).
-class TallHelpScreen : public FreshStore {
+class TallHelpScreen : public ScreenFixture {
   protected:
     void SetUp() override {
         FreshStore::SetUp();
-        auto& files = FileUtils::instance();
-        files.setWritablePath(dir);
-        files.setSearchPaths({});
-        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
-        host::setCurrentHost(std::make_unique<host::RecordingHost>());
-        DeviceLanguage::setOverride("en");
-        resetLocalizedStringTable();
-        ASSERT_TRUE(driver.createView());
-        auto* director = Director::getInstance();
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-        director->runWithScene(Scene::create());
-    }
-    void TearDown() override {
-        host::setCurrentHost(nullptr);
-        DeviceLanguage::setOverride("");
-        resetLocalizedStringTable();
+        useGameAssets(dir);
+        useRecordingHost();
+        ASSERT_TRUE(startView(driver));
     }
     HeadlessDriver driver{1280, 3400};
 };
@@ -426,7 +413,7 @@ TEST_F(TallHelpScreen, ShowsAllFifteenRowsAtOnceAndDoesNotScroll) {
     SaveData::initFirstLaunch();
     ScreenCatalog::open(ScreenId::Help);
     driver.stepSeconds(Director::kTransitionSeconds);
-    auto* help = dynamic_cast<MainHelp*>(Director::getInstance()->getRunningScene()->getChildren().front());
+    auto* help = screen<MainHelp>();
     ASSERT_NE(help, nullptr);
     ScrollView* list = help->list();
     EXPECT_FLOAT_EQ(list->getContentSize().height, 3000);

@@ -27,41 +27,28 @@
 #include "host/RecordingHost.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
-#include "support/AppTestSupport.h"
+#include "support/ScreenFixture.h"
 #include "support/TestDirs.h"
 
-class HubScreenFixture : public FreshStore {
+class HubScreenFixture : public ScreenFixture {
   protected:
     void SetUp() override {
         FreshStore::SetUp();
-        auto& files = engine::FileUtils::instance();
-        files.setWritablePath(dir + "data/");
-        files.setSearchPaths({});
-        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
-        engine::DeviceLanguage::setOverride(language());
-        resetLocalizedStringTable();
-        auto recording = std::make_unique<host::RecordingHost>();
-        recorder = recording.get();
-        host::setCurrentHost(std::move(recording));
+        useGameAssets(dir + "data/");
+        useRecordingHost();
         engine::Size view = viewSize();
         driver = std::make_unique<engine::HeadlessDriver>(static_cast<int>(view.width),
                                                           static_cast<int>(view.height));
-        ASSERT_TRUE(driver->createView());
-        auto* director = engine::Director::getInstance();
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+        ASSERT_TRUE(startView(*driver));
         SaveData::initFirstLaunch();
         auto* db = SqlMgr::getInstance();
         ASSERT_TRUE(db->openSql());  // makes the hub table
         db->closeSql();
-        director->runWithScene(engine::Scene::create());
     }
     void TearDown() override {
         driver.reset();
-        host::setCurrentHost(nullptr);
-        engine::DeviceLanguage::setOverride("");
-        resetLocalizedStringTable();
+        ScreenFixture::TearDown();
     }
-    virtual std::string language() const { return "en"; }
     virtual engine::Size viewSize() const { return {540, 960}; }
 
     /// Opens a screen with the fade and steps through the fade.
@@ -71,19 +58,6 @@ class HubScreenFixture : public FreshStore {
     }
     void stepThroughFade() {
         driver->stepSeconds(engine::Director::kTransitionSeconds + engine::HeadlessDriver::kFrame);
-    }
-    /// The layer of the running scene, as the screen class T, or nullptr.
-    template <class T>
-    T* screen() const {
-        auto* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildrenCount() == 0) return nullptr;
-        return dynamic_cast<T*>(scene->getChildren().front());
-    }
-    /// True when the node and its ancestors are visible and it is not fully transparent.
-    static bool isShown(const engine::Node* node) {
-        if (!node) return false;
-        auto info = engine::HeadlessDriver::info(node);
-        return info.visible && info.opacity > 0;
     }
     /// True when the sprite shows the image file `image`.
     static bool showsImage(const engine::Node* node, const std::string& image) {
@@ -106,8 +80,8 @@ class HubScreenFixture : public FreshStore {
         }
         return nullptr;
     }
+    using ScreenFixture::textOf;
     static std::string textOf(const engine::Node* node) { return node ? node->getDescriptionText() : ""; }
-    static std::string localized(const char* key) { return LocalizedString(key, key); }
     /// The package ids handed to the host's store page, in order.
     std::vector<std::string> storePagesOpened() const {
         std::vector<std::string> ids;
@@ -123,5 +97,4 @@ class HubScreenFixture : public FreshStore {
     static std::string screenshotDir() { return pictureDir(); }
 
     std::unique_ptr<engine::HeadlessDriver> driver;
-    host::RecordingHost* recorder = nullptr;
 };

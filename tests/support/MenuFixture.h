@@ -23,39 +23,26 @@
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 #include "menus/MainMenu.h"
-#include "support/AppTestSupport.h"
+#include "support/ScreenFixture.h"
 #include "ui/UtilitiesFunc.h"
 
-class MenuFixture : public FreshStore {
+class MenuFixture : public ScreenFixture {
   protected:
     void SetUp() override {
         FreshStore::SetUp();
-        auto& files = engine::FileUtils::instance();
-        files.setWritablePath(dir);
-        files.setSearchPaths({});
-        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+        useGameAssets(dir);
         useRecordingHost();
-        engine::DeviceLanguage::setOverride(language());
-        resetLocalizedStringTable();
-        ASSERT_TRUE(driver.createView());
-        auto* director = engine::Director::getInstance();
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
-        director->runWithScene(engine::Scene::create());
+        ASSERT_TRUE(startView(driver));
     }
     void TearDown() override {
         // A reminder worker still posting would use the host destroyed below.
         EXPECT_TRUE(UtilitiesFunc::waitForNotificationWorkers(10000));
-        host::setCurrentHost(nullptr);
-        engine::DeviceLanguage::setOverride("");
-        resetLocalizedStringTable();
+        ScreenFixture::TearDown();
     }
-    virtual std::string language() const { return "en"; }
 
     void useRecordingHost() {
-        auto recording = std::make_unique<host::RecordingHost>();
-        recorder = recording.get();
+        ScreenFixture::useRecordingHost();
         desktop = nullptr;
-        host::setCurrentHost(std::move(recording));
     }
     /// The desktop host on the test's directory; the recorder is gone from then on.
     void useDesktopHost() {
@@ -65,22 +52,10 @@ class MenuFixture : public FreshStore {
         host::setCurrentHost(std::move(owned));
     }
 
-    /// Opens a screen with the fade and steps through the fade.
-    void openAndFadeIn(ScreenId id) {
-        ScreenCatalog::open(id);
-        driver.stepSeconds(engine::Director::kTransitionSeconds);
-    }
     /// A fresh installation's values, then the menu after its fade (the entry motions have started).
     void openMenu() {
         if (!SaveData::isFirstLaunchDone()) SaveData::initFirstLaunch();
         openAndFadeIn(ScreenId::MainMenu);
-    }
-    /// The layer of the running scene, as the screen class T, or nullptr.
-    template <class T>
-    T* screen() const {
-        auto* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildrenCount() == 0) return nullptr;
-        return dynamic_cast<T*>(scene->getChildren().front());
     }
     MainMenu* menu() const { return screen<MainMenu>(); }
 
@@ -101,14 +76,8 @@ class MenuFixture : public FreshStore {
         engine::Node* node = driver.findByName(name);
         return node && engine::HeadlessDriver::info(node).visible;
     }
-    std::string textOf(const std::string& name) const {
-        engine::Node* n = driver.findByName(name);
-        return n ? n->getDescriptionText() : std::string{};
-    }
     size_t callsOf(const std::string& name) const { return recorder->callsNamed(name).size(); }
-    static std::string localized(const char* key) { return LocalizedString(key, key); }
 
     engine::HeadlessDriver driver;
-    host::RecordingHost* recorder = nullptr;
     host::DesktopHost* desktop = nullptr;
 };

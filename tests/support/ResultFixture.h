@@ -27,6 +27,7 @@
 #include "host/RecordingHost.h"
 #include "results/ResultScene.h"
 #include "support/AppTestSupport.h"
+#include "support/ScreenFixture.h"
 #include "support/TestDirs.h"
 #include "ui/UtilitiesFunc.h"
 
@@ -42,37 +43,24 @@ class OpenResultDb : public FreshStore {
     SqlMgr* db = SqlMgr::getInstance();
 };
 
-class ResultFixture : public FreshStore {
+class ResultFixture : public ScreenFixture {
   protected:
     void SetUp() override {
         FreshStore::SetUp();
-        auto& files = engine::FileUtils::instance();
-        files.setWritablePath(dir + "data/");
-        files.setSearchPaths({});
-        files.setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
-        engine::DeviceLanguage::setOverride(language());
-        resetLocalizedStringTable();
-        auto recording = std::make_unique<host::RecordingHost>();
-        recorder = recording.get();
-        host::setCurrentHost(std::move(recording));
+        useGameAssets(dir + "data/");
+        useRecordingHost();
         NativeController::installEntryPoints();
-        ASSERT_TRUE(driver.createView());
-        auto* director = engine::Director::getInstance();
-        director->setContentScaleFactor(1280.f / director->getVisibleSize().width);
+        ASSERT_TRUE(startView(driver));
         SaveData::initFirstLaunch();
         db->openSql();
         db->createTable();
         db->createVantuTable();
         db->closeSql();
-        director->runWithScene(engine::Scene::create());
     }
     void TearDown() override {
         SqlMgr::getInstance()->closeSql();
-        host::setCurrentHost(nullptr);
-        engine::DeviceLanguage::setOverride("");
-        resetLocalizedStringTable();
+        ScreenFixture::TearDown();
     }
-    virtual std::string language() const { return "en"; }
 
     /// Stores the six results of a run and its scene tag, as the exercises leave them.
     static void storeRun(int sceneTag, const std::vector<float>& times) {
@@ -108,33 +96,12 @@ class ResultFixture : public FreshStore {
         driver.stepSeconds(engine::Director::kTransitionSeconds + engine::HeadlessDriver::kFrame);
         return screen<ResultScene>();
     }
-    /// The layer of the running scene, as the screen class T, or nullptr.
-    template <class T>
-    T* screen() const {
-        auto* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildrenCount() == 0) return nullptr;
-        return dynamic_cast<T*>(scene->getChildren().front());
-    }
-    /// The visible node showing exactly `text`, or nullptr.
-    engine::Node* shownText(const std::string& text) const {
-        for (engine::Node* n : driver.findAllByText(text))
-            if (engine::HeadlessDriver::info(n).visible) return n;
-        return nullptr;
-    }
-    std::string textOf(const std::string& name) const {
-        engine::Node* n = driver.findByName(name);
-        return n ? n->getDescriptionText() : std::string{};
-    }
-    bool isShown(const std::string& name) const {
-        engine::Node* n = driver.findByName(name);
-        return n && engine::HeadlessDriver::info(n).visible && engine::HeadlessDriver::info(n).opacity > 0;
-    }
+    bool isShown(const std::string& name) const { return ScreenFixture::isShown(driver.findByName(name)); }
     /// The visible nodes named `name`.
     std::vector<engine::Node*> shownNamed(const std::string& name) const {
         std::vector<engine::Node*> shown;
         for (engine::Node* n : driver.findAllByName(name))
-            if (engine::HeadlessDriver::info(n).visible && engine::HeadlessDriver::info(n).opacity > 0)
-                shown.push_back(n);
+            if (ScreenFixture::isShown(n)) shown.push_back(n);
         return shown;
     }
     /// The tab button of `tag` that a player can tap (the coloured or the grey twin, whichever is shown).
@@ -148,6 +115,5 @@ class ResultFixture : public FreshStore {
     static std::string screenshotDir() { return pictureDir(); }
 
     engine::HeadlessDriver driver;
-    host::RecordingHost* recorder = nullptr;
     SqlMgr* db = SqlMgr::getInstance();
 };
