@@ -1,0 +1,43 @@
+// Reads the result screen the way a player does once its entrance is over: the panel's title, number and
+// points, the stars that came in, and the star counter after the earned stars have flown into it.
+import assert from "node:assert/strict";
+import { find, waitUntil, waitSettled, localized } from "./browser.mjs";
+
+// The panel text `name` once it has popped in and rests (it stays a little see-through).
+async function panelText(page, name) {
+  const [label] = await waitSettled(page, "name", name, { timeout: 60_000, accept: (nodes) => nodes.some((n) => n.opacity > 0) });
+  return label.text;
+}
+
+export async function readResult(page) {
+  // Only the earned stars are made visible; each fades in after the one before.
+  const stars = await waitUntil(page, async () => {
+    const icons = await find(page, "name", "starIcon");
+    return icons.length > 0 && icons.every((n) => n.opacity === 255) && icons;
+  }, "the earned stars", 30_000);
+  await waitUntil(page, async () => (await find(page, "name", "flyingStar")).length === 0, "the stars' flight", 30_000);
+  const [counter] = await find(page, "name", "starCounter");
+  return { title: await panelText(page, "ageTitle"), number: await panelText(page, "ageNumber"),
+           points: await panelText(page, "agePoint"), stars: stars.length, counter: Number(counter.text) };
+}
+
+// The stars a rate earns: five times the rate against 1.5, 3, 4 and 5; none only for nothing.
+function starsFor(rate) {
+  const s = 5 * rate;
+  if (s === 0) return 0;
+  return s < 1.5 ? 1 : s < 3 ? 2 : s < 4 ? 3 : s < 5 ? 4 : 5;
+}
+
+// The stars that a rate shown rounded to `shown` out of `outOf` may stand for.
+export function starsForShown(shown, outOf) {
+  const low = Math.max(0, shown - 0.5) / outOf, high = Math.min(outOf, shown + 0.5) / outOf;
+  return new Set([starsFor(low), starsFor(high), starsFor(shown / outOf)]);
+}
+
+// A localized format with %d places as a pattern that captures each number.
+export async function formatPattern(page, key) {
+  const format = await localized(page, key);
+  const escaped = format.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/%d/g, "(\\d+)");
+  assert.notEqual(escaped, format.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), `${key} has no number: "${format}"`);
+  return new RegExp(`^${escaped}$`);
+}
