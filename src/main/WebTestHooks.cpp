@@ -2,8 +2,8 @@
 // where a button or a number is shown and read what the game stored.
 //  - kavo_test_find(kind, value): a JSON array of the visible nodes whose name ("name"), text ("text"), tag
 //    ("tag") or shown image file ("image": a sprite's, or a button's normal image) matches ("any": every
-//    visible node, to tell when a screen has come to rest), each with its text, tag, opacity, text colour
-//    (labels), and centre and bounds in CSS pixels of the canvas;
+//    visible node, to tell when a screen has come to rest), each with its text, tag, opacity, text colour and
+//    drawn lines (labels), and centre and bounds in CSS pixels of the canvas;
 //  - kavo_test_localized(key): a string of the game's table in the language it shows;
 //  - kavo_test_save_int(key, value), kavo_test_load_int(key), kavo_test_load_float(key): the game's own
 //    stored settings, to seed a state a player reaches only after many runs and to check what a run stored;
@@ -86,7 +86,13 @@ nlohmann::json describe(const engine::Node* node, const CssMapping& css) {
                             {"top", css.y(r.maxY())},
                             {"right", css.x(r.maxX())},
                             {"bottom", css.y(r.minY())}};
-    if (auto* label = dynamic_cast<const engine::Label*>(node)) found["color"] = hexColour(label->getTextColor());
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) {
+        found["color"] = hexColour(label->getTextColor());
+        // What the font could draw of the text: a character the font lacks is left out of the lines.
+        std::string drawn;
+        for (const engine::LabelLine& line : label->getLines()) drawn += line.text + "\n";
+        found["drawn"] = drawn;
+    }
     return found;
 }
 

@@ -112,6 +112,26 @@ export async function waitSettled(page, kind, value, { timeout = 20_000, accept 
   }, `${kind} ${value} settled`, timeout);
 }
 
+// Resolves once no fade runs and nothing on screen has moved, changed or faded over a few polls, or after
+// `longestMs` (a screen's longest entrance) when something keeps moving.
+export async function atRest(page, longestMs = 3000) {
+  await waitUntil(page, async () => !(await fading(page)), "the fade into the screen");
+  const until = Date.now() + longestMs;
+  let last = null, same = 0;
+  while (same < 3 && Date.now() < until) {
+    const now = JSON.stringify((await find(page, "any")).map((n) => [n.text, n.opacity, n.left, n.top, n.right, n.bottom]));
+    same = now === last ? same + 1 : 0;
+    last = now;
+    await page.waitForTimeout(50);
+  }
+}
+
+// The characters of a label's text that its font could not draw (left out of its drawn lines).
+export function undrawn(label) {
+  const drawn = new Set(label.drawn ?? "");
+  return [...new Set(label.text)].filter((c) => !/\s/.test(c) && !drawn.has(c)).join("");
+}
+
 // Opens the game in a new context of `browser` and waits for its first frame.
 export async function openGame(browser, address, options) {
   const context = await browser.newContext(options);

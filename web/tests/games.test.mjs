@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { root, outDir, startServer, launchChromium, phone, openGame, openMenu, chooseMode, waitSettled,
-         waitUntil, waitForFirstFrame, find, touch, localized, saveInt, loadFloat, scoreKey } from "./browser.mjs";
+         atRest, waitForFirstFrame, find, touch, localized, saveInt, loadFloat, scoreKey } from "./browser.mjs";
 import { players, playLatchbox } from "./players.mjs";
 import { readResult, starsForShown, formatPattern } from "./results.mjs";
 
@@ -109,6 +109,7 @@ describe("phone: every exercise by touch", { concurrency: true }, () => {
     const taps = await playLatchbox(page, true);
     assert.ok(taps >= 1);
     const stars = await waitSettled(page, "name", "vantuStar", { timeout: 30_000, accept: (nodes) => nodes.length > 0 && nodes.every((n) => n.opacity === 255) });
+    await atRest(page);
     await page.screenshot({ path: join(outDir, "phone-hub-result.png") });
     assert.equal(stars.length, 5, "the fewest taps earn five stars");
     const [newest] = await find(page, "name", "vantuHistoryTime");

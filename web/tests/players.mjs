@@ -3,7 +3,7 @@
 // only, by real touches (or mouse clicks) at the positions the game reports. Each starts on its game's screen
 // and returns right after the answer that ends it.
 import assert from "node:assert/strict";
-import { find, waitUntil, waitSettled, nextFrame, touch, localized, fading } from "./browser.mjs";
+import { find, waitUntil, waitSettled, nextFrame, touch, localized, fading, undrawn } from "./browser.mjs";
 
 // Waits until the game's screen has faded in and its nodes named `name` are at rest.
 async function boardInPlay(page, name, count) {
@@ -100,9 +100,11 @@ function solve(task) {
 export async function playGame05(page, hasTouch) {
   await boardInPlay(page, "caption", 11);
   for (let task = 1; task <= 10; ++task) {
-    const line = await textOf(page, "task");
+    const [taskLine] = await find(page, "name", "task");
+    const line = taskLine.text;
     const result = solve(line);
     assert.ok(result !== null && result >= 0, `cannot read task "${line}"`);
+    assert.equal(undrawn(taskLine), "", `the task line "${line}" lacks glyphs`);
     const keys = await find(page, "name", "caption");
     for (const digit of String(result)) {
       const key = keys.find((n) => n.text === digit);
@@ -176,12 +178,22 @@ function solveLock(dots) {
   return { side, taps: best };
 }
 
+// The dots once the panel has filled: shown somewhere and the same over a few polls.
+async function filledDots(page) {
+  let last = null, same = 0;
+  return waitUntil(page, async () => {
+    const dots = await fading(page) ? new Map() : await shownDots(page);
+    const now = JSON.stringify([...dots]);
+    same = now === last ? same + 1 : 0;
+    last = now;
+    return same >= 3 && [...dots.values()].some((n) => n > 0) && dots;
+  }, "the lock's panel filled", 30_000);
+}
+
 export async function playLatchbox(page, hasTouch) {
-  const tiles = await waitSettled(page, "name", "latchboxDots", { timeout: 30_000 });
-  assert.ok(tiles.length > 0);
-  const widgets = await find(page, "name", "latchboxWidget");
-  const { side, taps } = solveLock(await shownDots(page));
+  const { side, taps } = solveLock(await filledDots(page));
   assert.ok(taps, "the shown dots are no sum of crosses");
+  const widgets = await find(page, "name", "latchboxWidget");
   // Backwards, as any order opens it; the last tap opens the lock and the tiles go.
   const left = [...taps];
   for (const position of [...taps].reverse()) {
