@@ -10,15 +10,15 @@ async function panelText(page, name) {
 }
 
 export async function readResult(page) {
-  // Only the earned stars are made visible; each fades in after the one before.
-  const stars = await waitUntil(page, async () => {
-    const icons = await find(page, "name", "starIcon");
-    return icons.length > 0 && icons.every((n) => n.opacity === 255) && icons;
-  }, "the earned stars", 30_000);
+  // The panel's texts pop in once the chart has grown, which lasts as long as the stars take to come in.
+  const points = await panelText(page, "agePoint");
+  // Only the earned stars are made visible (none for a rate of nothing); each flies on to the counter.
+  const icons = await find(page, "name", "starIcon");
+  assert.ok(icons.every((n) => n.opacity === 255), "stars still coming in after the panel's texts");
   await waitUntil(page, async () => (await find(page, "name", "flyingStar")).length === 0, "the stars' flight", 30_000);
   const [counter] = await find(page, "name", "starCounter");
-  return { title: await panelText(page, "ageTitle"), number: await panelText(page, "ageNumber"),
-           points: await panelText(page, "agePoint"), stars: stars.length, counter: Number(counter.text) };
+  return { title: await panelText(page, "ageTitle"), number: await panelText(page, "ageNumber"), points,
+           stars: icons.length, counter: Number(counter.text) };
 }
 
 // The stars a rate earns: five times the rate against 1.5, 3, 4 and 5; none only for nothing.
