@@ -109,7 +109,8 @@ describe("phone: every exercise by touch", { concurrency: true }, () => {
     const taps = await playLatchbox(page, true);
     assert.ok(taps >= 1);
     const stars = await waitSettled(page, "name", "vantuStar", { timeout: 30_000, accept: (nodes) => nodes.length > 0 && nodes.every((n) => n.opacity === 255) });
-    await atRest(page);
+    // The history's rows and the buttons under them come in one after the other.
+    await atRest(page, 10_000);
     await page.screenshot({ path: join(outDir, "phone-hub-result.png") });
     assert.equal(stars.length, 5, "the fewest taps earn five stars");
     const [newest] = await find(page, "name", "vantuHistoryTime");

@@ -38,8 +38,16 @@ function tableString(language, key) {
   return line[1];
 }
 
-// The splash moves on to the menu by itself at the end of its intro: its picture is taken once its title
-// is in.
+// What the game shows once a screen has come to rest, with its texts that lack a glyph of their font.
+async function picture(page, path) {
+  const shot = await page.screenshot({ path });
+  assert.ok(distinctColours(decodePng(shot)) > 200, `${path} shows nothing drawn`);
+  return (await find(page, "any")).filter((n) => n.drawn !== undefined && n.opacity > 0 && undrawn(n))
+    .map((n) => `"${n.text}" lacks "${undrawn(n)}"`);
+}
+
+// The splash moves on to the menu by itself at the end of its intro: its picture is taken once its title is
+// in. Every other screen is taken at rest.
 async function ready(page, screen) {
   if (screen !== "splash") return atRest(page);
   await waitUntil(page, async () => !(await fading(page)) && (await find(page, "name", "title")).some((n) => n.opacity === 255),
@@ -51,15 +59,12 @@ describe("pictures of every screen at phone size", { concurrency: true }, () => 
     const { context, page, errors } = await openGame(browser, address, { ...phone, locale });
     assert.equal(await localized(page, "MenuAll"), tableString(language, "MenuAll"), `the game does not speak ${language}`);
     const screens = await screenNames(page);
-    assert.ok(screens.includes("menu") && screens.includes("result"), `screens: ${screens}`);
+    assert.ok(screens.includes("splash") && screens.includes("menu") && screens.includes("result"), `screens: ${screens}`);
     const missing = [];
     for (const screen of screens) {
       await openScreen(page, screen);
       await ready(page, screen);
-      const shot = await page.screenshot({ path: join(pictureDir, `${screen}_${language}.png`) });
-      assert.ok(distinctColours(decodePng(shot)) > 200, `the ${screen} picture in ${language} shows nothing drawn`);
-      for (const label of (await find(page, "any")).filter((n) => n.drawn !== undefined && n.opacity > 0))
-        missing.push(...(undrawn(label) ? [`${screen}: "${label.text}" lacks "${undrawn(label)}"`] : []));
+      missing.push(...(await picture(page, join(pictureDir, `${screen}_${language}.png`))).map((m) => `${screen}: ${m}`));
     }
     assert.deepEqual(missing, [], "texts shown without some of their characters");
     assert.deepEqual(errors, []);
