@@ -98,32 +98,37 @@ export function nextFrame(page) {
   return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
-// Waits until no fade between screens runs and the matching nodes stay where they are, as they are, over a
-// few frames (buttons that slide or fade in take touches only where they end); resolves with the nodes.
-export async function waitSettled(page, kind, value, { timeout = 20_000, accept = (nodes) => nodes.length > 0 } = {}) {
-  const shape = (nodes) => JSON.stringify(nodes.map((n) => [n.name, n.tag, n.text, n.opacity, n.left, n.top, n.right, n.bottom]));
-  let last = null, same = 0;
-  return waitUntil(page, async () => {
-    const nodes = await page.evaluate(() => !!window.kavo) && !(await fading(page)) ? await find(page, kind, value) : [];
-    const now = accept(nodes) ? shape(nodes) : null;
+// Polls `read` until its answer is accepted and the same over three polls in a row (no fade between screens
+// running); resolves with that answer. With `orAfter` (ms), resolves with the latest answer once that time
+// has passed instead of failing, for screens where something moves for ever.
+export async function waitStable(page, read, { accept = () => true, timeout = 20_000, what = "the screen at rest", orAfter } = {}) {
+  const until = Date.now() + (orAfter ?? timeout);
+  let last = null, same = 0, answer;
+  for (;;) {
+    answer = !(await fading(page)) ? await read() : undefined;
+    const now = answer !== undefined && accept(answer) ? JSON.stringify(answer) : null;
     same = now !== null && now === last ? same + 1 : 0;
     last = now;
-    return same >= 3 && nodes;
-  }, `${kind} ${value} settled`, timeout);
-}
-
-// Resolves once no fade runs and nothing on screen has moved, changed or faded over a few polls, or after
-// `longestMs` (a screen's longest entrance) when something keeps moving.
-export async function atRest(page, longestMs = 3000) {
-  await waitUntil(page, async () => !(await fading(page)), "the fade into the screen");
-  const until = Date.now() + longestMs;
-  let last = null, same = 0;
-  while (same < 3 && Date.now() < until) {
-    const now = JSON.stringify((await find(page, "any")).map((n) => [n.text, n.opacity, n.left, n.top, n.right, n.bottom]));
-    same = now === last ? same + 1 : 0;
-    last = now;
+    if (same >= 3) return answer;
+    if (Date.now() > until) {
+      if (orAfter !== undefined) return answer;
+      throw new Error(`${what}: not within ${timeout} ms`);
+    }
     await page.waitForTimeout(50);
   }
+}
+
+// Waits until the matching nodes stay where they are, as they are, over a few polls (buttons that slide or
+// fade in take touches only where they end); resolves with the nodes.
+export function waitSettled(page, kind, value, { timeout = 20_000, accept = (nodes) => nodes.length > 0 } = {}) {
+  return waitStable(page, () => find(page, kind, value), { accept, timeout, what: `${kind} ${value} settled` });
+}
+
+// Resolves once nothing on screen has moved, changed or faded over a few polls, or after `longestMs` (a
+// screen's longest entrance) when something keeps moving.
+export async function atRest(page, longestMs = 3000) {
+  await waitUntil(page, async () => !(await fading(page)), "the fade into the screen");
+  await waitStable(page, () => find(page, "any"), { orAfter: longestMs });
 }
 
 // The characters of a label's text that its font could not draw (left out of its drawn lines).

@@ -3,7 +3,7 @@
 // only, by real touches (or mouse clicks) at the positions the game reports. Each starts on its game's screen
 // and returns right after the answer that ends it.
 import assert from "node:assert/strict";
-import { find, waitUntil, waitSettled, nextFrame, touch, localized, fading, undrawn } from "./browser.mjs";
+import { find, waitUntil, waitSettled, waitStable, nextFrame, touch, localized, fading, undrawn } from "./browser.mjs";
 
 // Waits until the game's screen has faded in and its nodes named `name` are at rest.
 async function boardInPlay(page, name, count) {
@@ -180,14 +180,9 @@ function solveLock(dots) {
 
 // The dots once the panel has filled: shown somewhere and the same over a few polls.
 async function filledDots(page) {
-  let last = null, same = 0;
-  return waitUntil(page, async () => {
-    const dots = await fading(page) ? new Map() : await shownDots(page);
-    const now = JSON.stringify([...dots]);
-    same = now === last ? same + 1 : 0;
-    last = now;
-    return same >= 3 && [...dots.values()].some((n) => n > 0) && dots;
-  }, "the lock's panel filled", 30_000);
+  const dots = await waitStable(page, async () => [...await shownDots(page)], {
+    accept: (entries) => entries.some(([, n]) => n > 0), timeout: 30_000, what: "the lock's panel filled" });
+  return new Map(dots);
 }
 
 export async function playLatchbox(page, hasTouch) {
