@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { root, outDir, startServer, launchChromium, openGame, openMenu, chooseMode, find, waitSettled,
          loadFloat, scoreKey } from "./browser.mjs";
 import { players } from "./players.mjs";
-import { readResult } from "./results.mjs";
+import { readResult, checkSingleResult } from "./results.mjs";
 import { decodePng } from "./png.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
@@ -66,9 +66,7 @@ test("desktop: the game centred in its colour, the menu and game 1 by mouse, Esc
   await players[1](page, false);
   const result = await readResult(page);
   await page.screenshot({ path: join(outDir, "desktop-result.png") });
-  assert.match(result.points, /^\d+\/100$/);
-  const stored = await loadFloat(page, scoreKey(1));
-  assert.ok(Math.abs(Number(result.number) - stored) <= 0.0005 + 1e-6, `shown ${result.number}, stored ${stored}`);
+  await checkSingleResult(page, 1, result);
   await backToMenu(page);
 
   // Escape in the middle of a game leaves it without a result.

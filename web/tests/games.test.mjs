@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { root, outDir, startServer, launchChromium, phone, openGame, openMenu, chooseMode, waitSettled,
          atRest, waitForFirstFrame, find, touch, localized, saveInt, loadFloat, scoreKey } from "./browser.mjs";
 import { players, playLatchbox } from "./players.mjs";
-import { readResult, starsForShown, formatPattern } from "./results.mjs";
+import { readResult, checkSingleResult, formatPattern } from "./results.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let server, address, browser;
@@ -48,14 +48,7 @@ describe("phone: every exercise by touch", { concurrency: true }, () => {
       const result = await readResult(page);
       await page.screenshot({ path: join(outDir, `phone-result-game0${game}.png`) });
 
-      const stored = await loadFloat(page, scoreKey(game));
-      assert.ok(stored > 0, `game ${game} stored no result`);
-      assert.ok(Math.abs(Number(result.number) - stored) <= 0.0005 + 1e-6,
-                `the result shows ${result.number}, the game stored ${stored}`);
-      const points = /^(\d+)\/100$/.exec(result.points);
-      assert.ok(points, `the result shows no points: "${result.points}"`);
-      assert.ok(starsForShown(Number(points[1]), 100).has(result.stars),
-                `${result.stars} stars for ${result.points}`);
+      await checkSingleResult(page, game, result);
       assert.equal(result.counter, result.stars, "a first run's stars all reach the star counter");
       for (const other of [1, 2, 3, 4, 5, 6].filter((g) => g !== game))
         assert.equal(await loadFloat(page, scoreKey(other)), 0, `game ${game} alone stored a result of game ${other}`);

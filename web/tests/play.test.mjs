@@ -7,9 +7,9 @@ import assert from "node:assert/strict";
 import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame,
-         waitFor, openMenu, chooseMode, loadFloat, scoreKey } from "./browser.mjs";
+         waitFor, openMenu, chooseMode } from "./browser.mjs";
 import { playGame01 } from "./players.mjs";
-import { readResult, starsForShown } from "./results.mjs";
+import { readResult, checkSingleResult } from "./results.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let server, address, browser;
@@ -43,12 +43,7 @@ for (const [shape, options] of [["phone", phone]]) {
     const result = await readResult(page);
     await page.screenshot({ path: join(outDir, `${shape}-result.png`) });
     // Game 1 alone shows its time in seconds, as stored, its points and the stars they earn.
-    assert.match(result.number, /^\d+\.\d{3}$/, `the result shows no time: "${result.number}"`);
-    const stored = await loadFloat(page, scoreKey(1));
-    assert.ok(stored > 0 && Math.abs(Number(result.number) - stored) <= 0.0005 + 1e-6, `shown ${result.number}, stored ${stored}`);
-    const points = /^(\d+)\/100$/.exec(result.points);
-    assert.ok(points, `the result shows no points: "${result.points}"`);
-    assert.ok(starsForShown(Number(points[1]), 100).has(result.stars), `${result.stars} stars for ${result.points}`);
+    await checkSingleResult(page, 1, result);
     assert.equal(await page.evaluate(() => kavoStorage.idle()), true, "the result was not flushed to IndexedDB");
 
     // After a reload the result screen, opened from the menu, shows the stored game's result.

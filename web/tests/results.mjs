@@ -1,7 +1,7 @@
 // Reads the result screen the way a player does once its entrance is over: the panel's title, number and
 // points, the stars that came in, and the star counter after the earned stars have flown into it.
 import assert from "node:assert/strict";
-import { find, waitUntil, waitSettled, localized } from "./browser.mjs";
+import { find, waitUntil, waitSettled, localized, loadFloat, scoreKey } from "./browser.mjs";
 
 // The panel text `name` once it has popped in and rests (it stays a little see-through).
 async function panelText(page, name) {
@@ -29,7 +29,7 @@ function starsFor(rate) {
 }
 
 // The stars that a rate shown rounded to `shown` out of `outOf` may stand for.
-export function starsForShown(shown, outOf) {
+function starsForShown(shown, outOf) {
   const low = Math.max(0, shown - 0.5) / outOf, high = Math.min(outOf, shown + 0.5) / outOf;
   return new Set([starsFor(low), starsFor(high), starsFor(shown / outOf)]);
 }
@@ -40,4 +40,16 @@ export async function formatPattern(page, key) {
   const escaped = format.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/%d/g, "(\\d+)");
   assert.notEqual(escaped, format.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), `${key} has no number: "${format}"`);
   return new RegExp(`^${escaped}$`);
+}
+
+// Checks the result screen of game `game` played alone against what the game stored: its result shown to
+// the thousandth, its rate out of 100 and the stars that rate earns.
+export async function checkSingleResult(page, game, result) {
+  const stored = await loadFloat(page, scoreKey(game));
+  assert.ok(stored > 0, `game ${game} stored no result`);
+  assert.match(result.number, /^\d+\.\d{3}$/, `the result shows no result: "${result.number}"`);
+  assert.ok(Math.abs(Number(result.number) - stored) <= 0.0005 + 1e-6, `the result shows ${result.number}, the game stored ${stored}`);
+  const points = /^(\d+)\/100$/.exec(result.points);
+  assert.ok(points, `the result shows no points: "${result.points}"`);
+  assert.ok(starsForShown(Number(points[1]), 100).has(result.stars), `${result.stars} stars for ${result.points}`);
 }
