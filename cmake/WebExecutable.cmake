@@ -1,7 +1,7 @@
 # The browser build's executable: build-web/kavo.js and kavo.wasm, with the generated assets in kavo.data,
 # which the page's loader fetches (with progress) before the game starts. The page is web/index.html.
-# The data package's fonts hold only the glyphs of the four string tables and ASCII (numbers, times): a tenth
-# of the whole fonts' size.
+# The data package's fonts hold only the glyphs of the four string tables, ASCII (numbers, times) and the
+# arithmetic signs the games write from code (U+00D7, U+00F7): a tenth of the whole fonts' size.
 find_program(KAVO_PYFTSUBSET pyftsubset REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(kavo_string_tables)
 foreach(language en ja zh-Hans zh-Hant)
@@ -15,7 +15,7 @@ foreach(font MTLmr3m.ttf ArialRoundedBold.ttf youyuan.ttf)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${kavo_font_dir}
     # --font-number: the first face of a collection; FFTM (a font editor's time stamps) cannot be subset.
     COMMAND ${KAVO_PYFTSUBSET} ${KAVO_ASSET_DIR}/fonts/${font} --font-number=0 ${kavo_text_options}
-            --unicodes=U+0020-007E --layout-features=* --drop-tables+=FFTM --output-file=${kavo_font_dir}/${font}
+            --unicodes=U+0020-007E,U+00D7,U+00F7 --layout-features=* --drop-tables+=FFTM --output-file=${kavo_font_dir}/${font}
     DEPENDS ${KAVO_ASSET_DIR}/fonts/${font} ${kavo_string_tables} kavo_assets
     COMMENT "Subsetting ${font} for the browser" VERBATIM)
   list(APPEND kavo_subset_fonts ${kavo_font_dir}/${font})

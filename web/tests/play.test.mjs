@@ -1,13 +1,15 @@
 // Plays the game in chromium by real touches at the positions the game reports, on a phone (390x844 at 3x,
-// touch): splash, menu, an exercise to its result screen with its numbers,
+// touch): splash, menu, game 1 to its result screen with its numbers,
 // a reload that keeps the stored history, the back gesture, and no console error on the way. Needs the test
 // build (tools/web/test.sh builds build-web-test with the query hook).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, find,
-         waitFor, touch } from "./browser.mjs";
+import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame,
+         waitFor, openMenu, chooseMode } from "./browser.mjs";
+import { playGame01 } from "./players.mjs";
+import { readResult, checkSingleResult } from "./results.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let server, address, browser;
@@ -24,21 +26,6 @@ after(async () => {
   server?.kill();
 });
 
-// Game 1: touches 1 to 25 in order, found by the numbers the board shows.
-async function playGame01(page, hasTouch) {
-  await waitFor(page, "text", "1", { accept: (nodes) => nodes.some((n) => n.name === "number") });
-  for (let number = 1; number <= 25; ++number) {
-    const [label] = (await find(page, "text", number)).filter((n) => n.name === "number");
-    assert.ok(label, `number ${number} is not on the board`);
-    await touch(page, label, hasTouch);
-    await page.waitForTimeout(150);
-  }
-}
-
-async function openMenu(page) {
-  return waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-}
-
 for (const [shape, options] of [["phone", phone]]) {
   test(`${shape}: menu, game 1 by touch to its result, history kept over a reload, back gesture`, async () => {
     const context = await browser.newContext(options);
@@ -48,38 +35,25 @@ for (const [shape, options] of [["phone", phone]]) {
     await waitForFirstFrame(page);
     await page.screenshot({ path: join(outDir, `${shape}-splash.png`) });
 
-    const modes = await openMenu(page);
-    await page.waitForTimeout(1500);  // the menu's buttons fade in
+    await openMenu(page);
     await page.screenshot({ path: join(outDir, `${shape}-menu.png`) });
-    const single = modes.find((n) => n.tag === 1);
-    assert.ok(single, "no button for game 1 alone");
-    await touch(page, single, options.hasTouch);
-    // Touches during the fade into the game reach nobody: start once the board is in play.
-    await page.waitForTimeout(2000);
+    await chooseMode(page, 1, options.hasTouch);
     await playGame01(page, options.hasTouch);
 
-    const [age] = await waitFor(page, "name", "ageNumber", { timeout: 60_000, accept: (nodes) => nodes.some((n) => n.opacity > 0) });
-    await page.waitForTimeout(2500);  // the numbers count up
+    const result = await readResult(page);
     await page.screenshot({ path: join(outDir, `${shape}-result.png`) });
-    // Game 1 alone shows its time in seconds and its points.
-    const [time] = await find(page, "name", "ageNumber");
-    const [points] = await find(page, "name", "agePoint");
-    assert.match(time.text, /^\d+\.\d{3}$/, `the result shows no time: "${age.text}"`);
-    assert.ok(Number(time.text) > 0, `time ${time.text}`);
-    assert.match(points.text, /^\d+\/100$/, `the result shows no points: "${points.text}"`);
+    // Game 1 alone shows its time in seconds, as stored, its points and the stars they earn.
+    await checkSingleResult(page, 1, result);
     assert.equal(await page.evaluate(() => kavoStorage.idle()), true, "the result was not flushed to IndexedDB");
 
-    // After a reload the stored game shows in the result screen's history of game 1.
+    // After a reload the result screen, opened from the menu, shows the stored game's result.
     await page.reload();
     await waitForFirstFrame(page);
-    await openMenu(page);
-    await page.waitForTimeout(1500);
-    const resultButton = (await find(page, "name", "mode")).find((n) => n.tag === 7);
-    await touch(page, resultButton, options.hasTouch);
+    await chooseMode(page, 7, options.hasTouch);
     await waitFor(page, "name", "resultPanel", { timeout: 10_000 });
     await page.screenshot({ path: join(outDir, `${shape}-result-after-reload.png`) });
     const shownAfter = await waitFor(page, "name", "ageNumber", { accept: (nodes) => nodes.some((n) => n.opacity > 0) });
-    assert.ok(shownAfter.length > 0, "the result screen shows no stored result after the reload");
+    assert.equal(shownAfter[0].text, result.number, "the result screen shows another result after the reload");
 
     // The back gesture (the browser's back) closes the result screen into the menu.
     await page.goBack();

@@ -1,0 +1,73 @@
+// Pictures of every screen of the build from chromium at phone size (390x844 at 3x, touch), in the four
+// languages, chosen as a player chooses them: by the browser's language. They go to
+// build-web-test/pictures/<screen>_<language>.png to be looked at. Each language runs in a context of its own,
+// side by side in one browser; each checks that the game speaks the browser's language, that every picture
+// shows a drawn screen, that every text shown has all its characters in its font, and that no console error
+// came up.
+import { describe, test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { root, startServer, launchChromium, phone, openGame, screenNames, openScreen, fading, find, localized,
+         waitUntil, atRest, undrawn } from "./browser.mjs";
+import { decodePng, distinctColours } from "./png.mjs";
+
+const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
+const pictureDir = join(buildDir, "pictures");
+// The game's languages and a browser language that picks each.
+const languages = [["en", "en-US"], ["ja", "ja-JP"], ["zh-Hans", "zh-CN"], ["zh-Hant", "zh-TW"]];
+let server, address, browser;
+
+before(async () => {
+  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
+  ({ server, address } = await startServer(buildDir));
+  browser = await launchChromium();
+  mkdirSync(pictureDir, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// The value of `key` in the string table of `language` in the sources.
+function tableString(language, key) {
+  const table = readFileSync(join(root, "assets/strings", `${language}.lproj`, "Localizable.strings"), "utf8");
+  const line = new RegExp(`^"${key}"\\s*=\\s*"(.*)";`, "m").exec(table);
+  assert.ok(line, `no ${key} in the ${language} table`);
+  return line[1];
+}
+
+// What the game shows once a screen has come to rest, with its texts that lack a glyph of their font.
+async function picture(page, path) {
+  const shot = await page.screenshot({ path });
+  assert.ok(distinctColours(decodePng(shot)) > 200, `${path} shows nothing drawn`);
+  return (await find(page, "any")).filter((n) => n.drawn !== undefined && n.opacity > 0 && undrawn(n))
+    .map((n) => `"${n.text}" lacks "${undrawn(n)}"`);
+}
+
+// The splash moves on to the menu by itself at the end of its intro: its picture is taken once its title is
+// in. Every other screen is taken at rest.
+async function ready(page, screen) {
+  if (screen !== "splash") return atRest(page);
+  await waitUntil(page, async () => !(await fading(page)) && (await find(page, "name", "title")).some((n) => n.opacity === 255),
+                  "the splash's title");
+}
+
+describe("pictures of every screen at phone size", { concurrency: true }, () => {
+  for (const [language, locale] of languages) test(`in ${language} (browser language ${locale})`, async () => {
+    const { context, page, errors } = await openGame(browser, address, { ...phone, locale });
+    assert.equal(await localized(page, "MenuAll"), tableString(language, "MenuAll"), `the game does not speak ${language}`);
+    const screens = await screenNames(page);
+    assert.ok(screens.includes("splash") && screens.includes("menu") && screens.includes("result"), `screens: ${screens}`);
+    const missing = [];
+    for (const screen of screens) {
+      await openScreen(page, screen);
+      await ready(page, screen);
+      missing.push(...(await picture(page, join(pictureDir, `${screen}_${language}.png`))).map((m) => `${screen}: ${m}`));
+    }
+    assert.deepEqual(missing, [], "texts shown without some of their characters");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
