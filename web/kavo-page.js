@@ -81,6 +81,7 @@ const kavoStorage = (() => {
     FS.mkdir(mountPoint);
     FS.mount(FS.filesystems.IDBFS, {}, mountPoint);
     FS.syncfs(true, (error) => {
+      performance.mark("kavo-storage-read");
       if (error) report(error);
       fs = FS;
       watchWrites(FS);

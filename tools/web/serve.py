@@ -28,22 +28,40 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # Compressed bodies by path, kept while the file's size and time stamp stay the same.
     compressed = {}
 
+    etag = None
+
     def end_headers(self):
         # Development server: the browser asks again after every build.
         self.send_header("Cache-Control", "no-cache")
+        if self.etag:
+            self.send_header("ETag", self.etag)
+            self.etag = None
         super().end_headers()
 
     def send_head(self):
         path = self.translate_path(self.path)
+        if not os.path.isfile(path):
+            return super().send_head()
         extension = os.path.splitext(path)[1]
-        wants_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not os.path.isfile(path) or extension in UNCOMPRESSED or not wants_gzip:
+        gzipped = extension not in UNCOMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
+        # "no-cache" makes the browser ask again each time; a file it holds already comes back as 304 (the
+        # service worker's install, right after the page loaded the same files, then costs no transfer).
+        stat = os.stat(path)
+        tag = f'"{stat.st_size:x}-{stat.st_mtime_ns:x}{"-gz" if gzipped else ""}"'
+        if tag in (t.strip() for t in self.headers.get("If-None-Match", "").split(",")):
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
+        if not gzipped:
+            self.etag = tag
             return super().send_head()
         body = self.gzipped(path)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
+        self.send_header("ETag", tag)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return _Body(body)
