@@ -7,6 +7,12 @@
 #include "host/HostEntryPoints.h"
 #include "host/StoreLinks.h"
 
+float NativeController::safeAreaTopShare() {
+    return host::currentHost().safeAreaInsets().top;
+}
+float NativeController::safeAreaBottomShare() {
+    return host::currentHost().safeAreaInsets().bottom;
+}
 void NativeController::openShareDialog(const std::string& text, const std::string& imagePath) {
     host::currentHost().openShareDialog(text, imagePath);
 }

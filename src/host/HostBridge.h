@@ -52,6 +52,15 @@ class HostBridge {
     virtual void loadKavoDatas() = 0;
     /// Lets the calling thread leave the host runtime; the reminder worker calls it last.
     virtual void detachCurrentThread() = 0;
+
+    /// The parts of the view's top and bottom edges that the screen's notch, rounded corners or home
+    /// indicator cover, each as a share of the view's height (0: none). Main thread only.
+    struct SafeAreaInsets {
+        float top = 0;
+        float bottom = 0;
+    };
+    /// A host whose view is never covered reports none.
+    virtual SafeAreaInsets safeAreaInsets() { return {}; }
 };
 
 /// Makes the host that currentHost() creates when none was installed (the platform's own, chosen at

@@ -12,9 +12,11 @@
 //  - frame time while animating: game 1's board with its running timer at 540x960, the game's turns on the
 //    page's main thread (median, p99) and all chromium's CPU per frame, beside the desktop's frame median.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { root, startServer, launchChromium, phone, waitForFirstFrame, find, waitFor, touch } from "./browser.mjs";
+import { chromium } from "playwright-core";
+import { root, startServer, launchChromium, findChromium, phone, waitForFirstFrame, find, waitFor, touch } from "./browser.mjs";
 
 const runs = Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5;
 const releaseDir = process.env.KAVO_WEB_BUILD_DIR || join(root, "build-web");
@@ -61,11 +63,22 @@ async function cpuOver(seconds) {
   return { cpu: chromiumCpuSeconds() - before, wall: (performance.now() - started) / 1000 };
 }
 
+// A first visit: a new profile on disk, as a person's browser has (its HTTP cache keeps what the page
+// loaded, so the service worker's install revalidates those files instead of fetching them again).
+async function firstVisitProfile() {
+  const profile = mkdtempSync(join(tmpdir(), "kavo-bench-"));
+  // The same switches as browser.mjs's launchChromium, which has no persistent profile.
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, ...phone,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
+  });
+  return { context, close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); } };
+}
+
 // One cold start: the marks of the page (web/index.html) and the timings of the build's files.
 async function coldStart(address, withTransfer) {
-  const browser = await launchChromium();
+  const { context, close } = await firstVisitProfile();
   try {
-    const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
@@ -91,10 +104,9 @@ async function coldStart(address, withTransfer) {
       const workerBytes = await worker.evaluate(() => performance.getEntriesByType("resource").map((e) => ({ name: e.name, transferSize: e.transferSize })));
       transfer = { page: sum(pageBytes), worker: sum(workerBytes) };
     }
-    await context.close();
     return { timing, transfer };
   } finally {
-    await browser.close();
+    await close();
   }
 }
 
