@@ -70,6 +70,8 @@ void setDefaultHostFactory(std::function<std::unique_ptr<HostBridge>()> factory)
 /// a factory this is a programming error (it aborts). The reference stays valid until the next
 /// setCurrentHost().
 HostBridge& currentHost();
+/// The installed host, made by the default factory when there is one; nullptr when there is neither.
+HostBridge* findCurrentHost();
 /// Installs `bridge` as the current host, destroying the previous one. Call on the main thread while no
 /// worker thread is using the host (in practice: at start-up).
 void setCurrentHost(std::unique_ptr<HostBridge> bridge);
