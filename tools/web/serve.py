@@ -3,6 +3,7 @@
 accepts it, and prints the address once it listens (port 0 picks a free one)."""
 
 import argparse
+import email.utils
 import functools
 import gzip
 import http.server
@@ -48,7 +49,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # service worker's install, right after the page loaded the same files, then costs no transfer).
         stat = os.stat(path)
         tag = f'"{stat.st_size:x}-{stat.st_mtime_ns:x}{"-gz" if gzipped else ""}"'
-        if tag in (t.strip() for t in self.headers.get("If-None-Match", "").split(",")):
+        if self.unchanged(stat, tag):
             self.send_response(304)
             self.send_header("ETag", tag)
             self.end_headers()
@@ -62,9 +63,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return _Body(body)
+
+    def unchanged(self, stat, tag):
+        """True when the request's validators say the browser holds this version: its ETag, or (the browser
+        uses only this on an HTTP/1.0 answer) a time no older than the file's."""
+        tags = self.headers.get("If-None-Match")
+        if tags is not None:
+            return tag in (t.strip() for t in tags.split(","))
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            return email.utils.parsedate_to_datetime(since).timestamp() >= int(stat.st_mtime)
+        except (TypeError, ValueError):
+            return False
 
     def gzipped(self, path):
         stat = os.stat(path)

@@ -4,9 +4,9 @@
 // query hook finds the help screen's title bar).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch } from "./browser.mjs";
+import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch } from "./browser.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let site, browser;
@@ -15,6 +15,7 @@ before(async () => {
   assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
   site = await startServer(buildDir);
   browser = await launchChromium();
+  mkdirSync(outDir, { recursive: true });
 });
 
 after(async () => {
@@ -49,6 +50,8 @@ for (const { name, insets, barTop } of cases) {
     const [help] = await waitFor(page, "name", "optionHelp");
     await touch(page, help, true);
     const [bar] = await waitFor(page, "name", "titleBar", { timeout: 10_000 });
+    await page.waitForTimeout(500);  // the screen's fade ends
+    await page.screenshot({ path: join(outDir, `safe-area-top-${insets.top}.png`) });
     assert.ok(Math.abs(bar.top - barTop) < 1, `the title bar's top is at ${bar.top} px, not ${barTop}`);
     assert.deepEqual(errors, []);
     await context.close();
