@@ -10,7 +10,8 @@
 //  - idle tab: CPU of all chromium's processes on the main menu once still, over 10 s, in % of one core
 //    (the test build, to find the menu);
 //  - frame time while animating: game 1's board with its running timer at 540x960, the game's turns on the
-//    page's main thread (median, p99) and all chromium's CPU per frame, beside the desktop's frame median.
+//    page's main thread (median, p99), the time between frames shown and all chromium's CPU per frame, beside
+//    the desktop's frame median (which has vsync off: the drawing's cost).
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -121,6 +122,20 @@ function timeTurns() {
   });
 }
 
+// Chromium's own share: the same browser on an empty page.
+async function blankPageCpu() {
+  const browser = await launchChromium();
+  try {
+    const page = await (await browser.newContext(phone)).newPage();
+    await page.goto("about:blank");
+    await page.waitForTimeout(2000);
+    const { cpu, wall } = await cpuOver(10);
+    return (100 * cpu) / wall;
+  } finally {
+    await browser.close();
+  }
+}
+
 async function idleCpu(address) {
   const browser = await launchChromium();
   try {
@@ -154,9 +169,10 @@ async function animatingFrames(address) {
     await waitFor(page, "text", "1", { accept: (nodes) => nodes.some((n) => n.name === "number") });
     await page.waitForTimeout(2000);  // past the fade: only the running timer moves
     await page.evaluate(() => { window.kavoTurns = []; });
-    const { cpu } = await cpuOver(3);
+    const { cpu, wall } = await cpuOver(3);
     const turns = await page.evaluate(() => window.kavoTurns);
-    return { median: median(turns), p99: percentile(turns, 0.99), cpuPerFrame: (1000 * cpu) / turns.length, frames: turns.length };
+    return { median: median(turns), p99: percentile(turns, 0.99), cpuPerFrame: (1000 * cpu) / turns.length, frames: turns.length,
+             interval: (1000 * wall) / turns.length };
   } finally {
     await browser.close();
   }
@@ -191,12 +207,17 @@ try {
   const idle = await idleCpu(test.address);
   rows.push(["idle tab on the menu, 10 s (% of one core)", idle.percent.toFixed(1)]);
   rows.push(["idle tab on the menu: frames drawn in those 10 s", idle.turns]);
+  rows.push(["chromium alone on an empty page, 10 s (% of one core)", (await blankPageCpu()).toFixed(1)]);
   const frames = await animatingFrames(test.address);
   rows.push(["game 1 animating: turn median / p99 (ms, page main thread)", `${frames.median.toFixed(2)} / ${frames.p99.toFixed(2)}`]);
-  rows.push(["game 1 animating: chromium CPU per frame, all processes (ms)", `${frames.cpuPerFrame.toFixed(2)} (${frames.frames} frames)`]);
+  rows.push(["game 1 animating: time between frames (ms, 3 s / frames shown)", `${frames.interval.toFixed(2)} (${frames.frames} frames)`]);
+  rows.push(["game 1 animating: chromium CPU per frame, all processes (ms)", frames.cpuPerFrame.toFixed(2)]);
   const desktop = desktopFrameMedian();
   rows.push(["game 1 animating: desktop frame median (ms, SDL software)", desktop === null ? "no build/bench/screen_bench" : desktop.toFixed(2)]);
-  if (desktop) rows.push(["browser turn median / desktop frame median", (frames.median / desktop).toFixed(2)]);
+  if (desktop) {
+    rows.push(["browser turn median / desktop frame median", (frames.median / desktop).toFixed(2)]);
+    rows.push(["browser time between frames / desktop frame median", (frames.interval / desktop).toFixed(2)]);
+  }
 } finally {
   test.server.kill();
 }
