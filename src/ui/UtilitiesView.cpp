@@ -67,8 +67,9 @@ bool UtilitiesView::is_iPhoneX_scale_bottom() {
 }
 // The band of the design, or the screen's own inset where that is deeper, so that no bar lies under a notch.
 float UtilitiesView::iPhoneX_top_height() {
-    return is_iPhoneX_scale_top() ? std::max(fitSize1280(132), NativeController::safeAreaTopShare() * window().height)
-                                  : 0.f;
+    return is_iPhoneX_scale_top()
+               ? std::max(fitSize1280(132), NativeController::safeAreaTopShare() * window().height)
+               : 0.f;
 }
 float UtilitiesView::iPhoneX_bottom_height() {
     return is_iPhoneX_scale_bottom()
