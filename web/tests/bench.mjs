@@ -17,7 +17,7 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
-import { root, startServer, launchChromium, findChromium, phone, waitForFirstFrame, find, waitFor, touch } from "./browser.mjs";
+import { root, startServer, launchChromium, findChromium, phone, waitForFirstFrame, waitFor, openMenu, chooseMode } from "./browser.mjs";
 
 const runs = Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5;
 const releaseDir = process.env.KAVO_WEB_BUILD_DIR || join(root, "build-web");
@@ -144,8 +144,8 @@ async function idleCpu(address) {
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
-    await waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-    await page.waitForTimeout(5000);  // the menu's entrance ends
+    await openMenu(page);
+    await page.waitForTimeout(2000);
     await page.evaluate(() => { window.kavoTurns = []; });
     const { cpu, wall } = await cpuOver(10);
     return { percent: (100 * cpu) / wall, turns: await page.evaluate(() => window.kavoTurns.length) };
@@ -163,9 +163,7 @@ async function animatingFrames(address) {
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
-    const modes = await waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-    await page.waitForTimeout(1500);
-    await touch(page, modes.find((n) => n.tag === 1), true);
+    await chooseMode(page, 1, true);
     await waitFor(page, "text", "1", { accept: (nodes) => nodes.some((n) => n.name === "number") });
     await page.waitForTimeout(2000);  // past the fade: only the running timer moves
     await page.evaluate(() => { window.kavoTurns = []; });

@@ -9,7 +9,8 @@ import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, waitForFirstFrame, find, waitFor, touch } from "./browser.mjs";
+import { root, outDir, startServer, launchChromium, phone, waitForFirstFrame, find, waitFor, openMenu, chooseMode } from "./browser.mjs";
+import { playGame01 } from "./players.mjs";
 import { feedUrl, iconPath, promotedTitle, makeCertificate, startFeedServer, refusedPort, feedSwitches } from "./feed-server.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
@@ -71,23 +72,10 @@ async function startAfterReward(page) {
   await waitForFirstFrame(page);
 }
 
-async function openMenu(page) {
-  return waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-}
-
-// Game 1 alone, touched 1 to 25 in order, to its result screen.
+// Game 1 alone, played to its result screen.
 async function playGame01ToResult(page) {
-  const modes = await openMenu(page);
-  await page.waitForTimeout(1500);  // the menu's buttons fade in
-  await touch(page, modes.find((n) => n.tag === 1), true);
-  await page.waitForTimeout(2000);  // touches during the fade into the game reach nobody
-  await waitFor(page, "text", "1", { accept: (nodes) => nodes.some((n) => n.name === "number") });
-  for (let number = 1; number <= 25; ++number) {
-    const [label] = (await find(page, "text", number)).filter((n) => n.name === "number");
-    assert.ok(label, `number ${number} is not on the board`);
-    await touch(page, label, true);
-    await page.waitForTimeout(150);
-  }
+  await chooseMode(page, 1, true);
+  await playGame01(page, true);
   await waitFor(page, "name", "ageNumber", { timeout: 60_000, accept: (nodes) => nodes.some((n) => n.opacity > 0) });
 }
 

@@ -6,7 +6,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch } from "./browser.mjs";
+import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu } from "./browser.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let site, browser;
@@ -23,8 +23,7 @@ after(async () => {
 });
 
 async function menuButton(page, name) {
-  await waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-  await page.waitForTimeout(1500);  // the menu's buttons fade in
+  await openMenu(page);
   const [button] = await waitFor(page, "name", name);
   return button;
 }

@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch } from "./browser.mjs";
+import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, openMenu, chooseMode } from "./browser.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let site, browser;
@@ -45,12 +45,12 @@ test("the still menu turns no frames, and a touch wakes it", async () => {
   const errors = watchErrors(page);
   await page.goto(site.address);
   await waitForFirstFrame(page);
-  const modes = await waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
+  await openMenu(page);
   assert.equal(await becomesStill(page), true, "the menu keeps asking for frames while nothing moves");
 
   // Touching game 1's button opens the game: the loop wakes for it.
   const before = await page.evaluate(() => window.kavoFrames);
-  await touch(page, modes.find((n) => n.tag === 1), true);
+  await chooseMode(page, 1, true);
   await page.waitForFunction((count) => window.kavoFrames > count, before, { timeout: 10_000 });
   assert.deepEqual(errors, []);
   await context.close();

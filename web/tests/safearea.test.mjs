@@ -6,7 +6,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch } from "./browser.mjs";
+import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu } from "./browser.mjs";
 
 const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 let site, browser;
@@ -45,8 +45,7 @@ for (const { name, insets, barTop } of cases) {
 
     const canvas = await page.locator("#canvas").boundingBox();
     assert.deepEqual(canvas, { x: 0, y: 0, ...phone.viewport }, "the canvas does not fill the screen");
-    await waitFor(page, "name", "mode", { timeout: 30_000, accept: (nodes) => nodes.length >= 8 });
-    await page.waitForTimeout(1500);  // the menu's buttons fade in
+    await openMenu(page);
     const [help] = await waitFor(page, "name", "optionHelp");
     await touch(page, help, true);
     const [bar] = await waitFor(page, "name", "titleBar", { timeout: 10_000 });
