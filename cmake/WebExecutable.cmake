@@ -51,6 +51,7 @@ target_link_options(kavo PRIVATE
   # The image sources and the whole fonts stay out; the subset fonts take the fonts' place.
   "--exclude-file=${KAVO_ASSET_DIR}/svg"
   "--exclude-file=${KAVO_ASSET_DIR}/CMakeFiles"
+  "--exclude-file=${KAVO_ASSET_DIR}/cmake_install.cmake"
   "--exclude-file=${KAVO_ASSET_DIR}/fonts"
   "--preload-file=${KAVO_ASSET_DIR}@/assets"
   "--preload-file=${kavo_font_dir}@/assets/fonts")

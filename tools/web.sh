@@ -7,7 +7,8 @@ build=${KAVO_WEB_BUILD_DIR:-$root/build-web}
 bash "$root/tools/web/build-deps.sh"
 # shellcheck source=tools/web/emscripten-env.sh
 source "$root/tools/web/emscripten-env.sh"
-emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Our own code compiles without warnings here too, as on the desktop.
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR=ON >/dev/null
 cmake --build "$build"
 [ "${1:-}" = "--build-only" ] && exit 0
 exec python3 "$root/tools/web/serve.py" "$build"

@@ -81,6 +81,7 @@ const kavoStorage = (() => {
     FS.mkdir(mountPoint);
     FS.mount(FS.filesystems.IDBFS, {}, mountPoint);
     FS.syncfs(true, (error) => {
+      performance.mark("kavo-storage-read");
       if (error) report(error);
       fs = FS;
       watchWrites(FS);
@@ -184,7 +185,14 @@ const kavoPage = (() => {
     for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, resume, true);
   }
 
-  return { notice, share, openPage, vibrate, showText, keepBackEntry, leave, resumeSoundOnGesture };
+  // The share of the canvas's height that the screen's inset covers at `edge` ("top" or "bottom").
+  function safeAreaShare(edge) {
+    const inset = parseFloat(getComputedStyle(document.getElementById("safe-area"))["padding-" + edge]) || 0;
+    const height = document.getElementById("canvas").getBoundingClientRect().height;
+    return height > 0 ? Math.min(inset / height, 0.5) : 0;
+  }
+
+  return { notice, share, openPage, vibrate, showText, keepBackEntry, leave, resumeSoundOnGesture, safeAreaShare };
 })();
 
 // Resolves true when this tab holds the game's lock, false when another tab of the same origin has it. The

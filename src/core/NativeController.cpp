@@ -7,6 +7,15 @@
 #include "host/HostEntryPoints.h"
 #include "host/StoreLinks.h"
 
+// Layouts ask for the insets; a view without a host (a layout under test) is covered nowhere.
+float NativeController::safeAreaTopShare() {
+    host::HostBridge* host = host::findCurrentHost();
+    return host ? host->safeAreaInsets().top : 0;
+}
+float NativeController::safeAreaBottomShare() {
+    host::HostBridge* host = host::findCurrentHost();
+    return host ? host->safeAreaInsets().bottom : 0;
+}
 void NativeController::openShareDialog(const std::string& text, const std::string& imagePath) {
     host::currentHost().openShareDialog(text, imagePath);
 }

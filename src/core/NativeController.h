@@ -33,8 +33,12 @@ class NativeController {
     static void loadKavoDatas();
     /// The calling worker thread leaves the host runtime.
     static void detachCurrentThread();
-    static bool isSafeAreaTop() { return false; }
-    static bool isSafeAreaBottom() { return false; }
+    /// True when the host reports a top (bottom) safe-area inset.
+    static bool isSafeAreaTop() { return safeAreaTopShare() > 0; }
+    static bool isSafeAreaBottom() { return safeAreaBottomShare() > 0; }
+    /// The host's top (bottom) safe-area inset as a share of the view's height; 0 when there is none.
+    static float safeAreaTopShare();
+    static float safeAreaBottomShare();
     static bool checkShareOther() { return true; }
 
     /// This app's own package id in the store.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -66,12 +65,18 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::optional<std::string> FileUtils::readWholeFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    // One read of the file's size: copying through a string stream costs a tenth of a second for a large
+    // image in the browser build.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), size);
     if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+    // A file that shrank meanwhile gives what it still holds.
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

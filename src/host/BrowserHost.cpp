@@ -23,21 +23,25 @@ constexpr size_t kMaxShareImageBytes = 16 * 1024 * 1024;
 
 // The page's side of the host (web/index.html defines kavoPage); a page without it ignores the call.
 EM_JS(void, pageShare, (const char* text, const uint8_t* image, size_t imageSize), {
-    if (!globalThis.kavoPage) return;
+    if (typeof kavoPage === "undefined") return;
     const bytes = imageSize ? HEAPU8.slice(image, image + imageSize) : null;
     kavoPage.share(UTF8ToString(text), bytes);
 });
 EM_JS(void, pageOpen, (const char* url), {
-    if (globalThis.kavoPage) kavoPage.openPage(UTF8ToString(url));
+    if (typeof kavoPage !== "undefined") kavoPage.openPage(UTF8ToString(url));
 });
 EM_JS(void, pageVibrate, (unsigned milliseconds), {
-    if (globalThis.kavoPage) kavoPage.vibrate(milliseconds);
+    if (typeof kavoPage !== "undefined") kavoPage.vibrate(milliseconds);
 });
 EM_JS(void, pageShowText, (const char* text), {
-    if (globalThis.kavoPage) kavoPage.showText(UTF8ToString(text));
+    if (typeof kavoPage !== "undefined") kavoPage.showText(UTF8ToString(text));
 });
 EM_JS(void, pageLeave, (), {
-    if (globalThis.kavoPage) kavoPage.leave();
+    if (typeof kavoPage !== "undefined") kavoPage.leave();
+});
+// Share of the canvas's height under the screen's inset at the top (`bottom` 0) or bottom (1).
+EM_JS(double, pageSafeAreaShare, (int bottom), {
+    return typeof kavoPage !== "undefined" ? kavoPage.safeAreaShare(bottom ? "bottom" : "top") : 0;
 });
 
 std::int64_t nowEpochSeconds() {
@@ -129,6 +133,10 @@ void BrowserHost::showLearderBoard(const std::string& board) {
 
 void BrowserHost::androidExitApp() {
     pageLeave();
+}
+
+HostBridge::SafeAreaInsets BrowserHost::safeAreaInsets() {
+    return {static_cast<float>(pageSafeAreaShare(0)), static_cast<float>(pageSafeAreaShare(1))};
 }
 
 void BrowserHost::getAppVersionName() {

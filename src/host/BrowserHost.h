@@ -48,6 +48,8 @@ class BrowserHost : public HostBridge {
     void getAppVersionName() override;
     void loadKavoDatas() override;
     void detachCurrentThread() override {}
+    /// The page's CSS env(safe-area-inset-top/-bottom) over the canvas's height, read when asked.
+    SafeAreaInsets safeAreaInsets() override;
 
   private:
     static void onVideoPlayed(void* self);

@@ -18,14 +18,19 @@ void setDefaultHostFactory(std::function<std::unique_ptr<HostBridge>()> factory)
     defaultFactory = std::move(factory);
 }
 
-HostBridge& currentHost() {
+HostBridge* findCurrentHost() {
     std::lock_guard lock(hostMutex);
     if (!installedHost && defaultFactory) installedHost = defaultFactory();
-    if (!installedHost) {
+    return installedHost.get();
+}
+
+HostBridge& currentHost() {
+    HostBridge* host = findCurrentHost();
+    if (!host) {
         std::fprintf(stderr, "kavo: no host was installed\n");
         std::abort();
     }
-    return *installedHost;
+    return *host;
 }
 
 void setCurrentHost(std::unique_ptr<HostBridge> bridge) {

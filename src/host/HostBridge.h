@@ -52,6 +52,15 @@ class HostBridge {
     virtual void loadKavoDatas() = 0;
     /// Lets the calling thread leave the host runtime; the reminder worker calls it last.
     virtual void detachCurrentThread() = 0;
+
+    /// The parts of the view's top and bottom edges that the screen's notch, rounded corners or home
+    /// indicator cover, each as a share of the view's height (0: none). Main thread only.
+    struct SafeAreaInsets {
+        float top = 0;
+        float bottom = 0;
+    };
+    /// A host whose view is never covered reports none.
+    virtual SafeAreaInsets safeAreaInsets() { return {}; }
 };
 
 /// Makes the host that currentHost() creates when none was installed (the platform's own, chosen at
@@ -61,6 +70,8 @@ void setDefaultHostFactory(std::function<std::unique_ptr<HostBridge>()> factory)
 /// a factory this is a programming error (it aborts). The reference stays valid until the next
 /// setCurrentHost().
 HostBridge& currentHost();
+/// The installed host, made by the default factory when there is one; nullptr when there is neither.
+HostBridge* findCurrentHost();
 /// Installs `bridge` as the current host, destroying the previous one. Call on the main thread while no
 /// worker thread is using the host (in practice: at start-up).
 void setCurrentHost(std::unique_ptr<HostBridge> bridge);

@@ -65,11 +65,16 @@ bool UtilitiesView::is_iPhoneX_scale_top() {
 bool UtilitiesView::is_iPhoneX_scale_bottom() {
     return NativeController::isSafeAreaBottom();
 }
+// The band of the design, or the screen's own inset where that is deeper, so that no bar lies under a notch.
 float UtilitiesView::iPhoneX_top_height() {
-    return is_iPhoneX_scale_top() ? fitSize1280(132) : 0.f;
+    return is_iPhoneX_scale_top()
+               ? std::max(fitSize1280(132), NativeController::safeAreaTopShare() * window().height)
+               : 0.f;
 }
 float UtilitiesView::iPhoneX_bottom_height() {
-    return is_iPhoneX_scale_bottom() ? fitSize1280(102) : 0.f;
+    return is_iPhoneX_scale_bottom()
+               ? std::max(fitSize1280(102), NativeController::safeAreaBottomShare() * window().height)
+               : 0.f;
 }
 float UtilitiesView::bannerAdHeight(bool shown) {
     return shown ? fitSize1280(200) : 0.f;

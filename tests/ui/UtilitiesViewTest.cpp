@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
+#include "host/RecordingHost.h"
 #include "ui/UtilitiesView.h"
 
 using namespace engine;
@@ -38,6 +39,38 @@ INSTANTIATE_TEST_SUITE_P(Windows, Metrics,
                                            WindowCase{540, 960, 379.6875f, true},  // 9:16 phone
                                            WindowCase{1280, 1707, 800.15625f,
                                                       false}));  // nearly 3:4: the height limits
+
+// A host whose screen has the given safe-area insets (shares of the view's height).
+class InsetHost : public host::RecordingHost {
+  public:
+    explicit InsetHost(SafeAreaInsets insets) : insets_(insets) {}
+    SafeAreaInsets safeAreaInsets() override { return insets_; }
+
+  private:
+    SafeAreaInsets insets_;
+};
+
+// The bands are the design's heights where the screen has an inset, or the inset itself where it is deeper.
+TEST(SafeArea, BandsCoverTheHostsInsets) {
+    struct Case {
+        const char* name;
+        host::HostBridge::SafeAreaInsets insets;
+        float top, bottom;  // band heights in a 540x960 window
+    };
+    constexpr float kS = 540.f / 1280;  // fitSize1280's factor
+    for (const Case& c : {Case{"none", {0, 0}, 0, 0},
+                          Case{"shallow: the design's bands", {0.01f, 0.01f}, 132 * kS, 102 * kS},
+                          Case{"a deep notch: its depth", {0.1f, 0.05f}, 96, 48},
+                          Case{"top only", {0.02f, 0}, 132 * kS, 0}}) {
+        host::setCurrentHost(std::make_unique<InsetHost>(c.insets));
+        HeadlessDriver driver(540, 960);
+        ASSERT_TRUE(driver.createView());
+        EXPECT_NEAR(UtilitiesView::iPhoneX_top_height(), c.top, 0.01f) << c.name;
+        EXPECT_NEAR(UtilitiesView::iPhoneX_bottom_height(), c.bottom, 0.01f) << c.name;
+        EXPECT_EQ(UtilitiesView::is_iPhoneX_scale_top(), c.top > 0) << c.name;
+    }
+    host::setCurrentHost(nullptr);
+}
 
 TEST(Fonts, FollowTheDeviceLanguage) {
     struct Case {

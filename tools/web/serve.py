@@ -3,6 +3,7 @@
 accepts it, and prints the address once it listens (port 0 picks a free one)."""
 
 import argparse
+import email.utils
 import functools
 import gzip
 import http.server
@@ -28,25 +29,58 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # Compressed bodies by path, kept while the file's size and time stamp stay the same.
     compressed = {}
 
+    etag = None
+
     def end_headers(self):
         # Development server: the browser asks again after every build.
         self.send_header("Cache-Control", "no-cache")
+        if self.etag:
+            self.send_header("ETag", self.etag)
+            self.etag = None
         super().end_headers()
 
     def send_head(self):
         path = self.translate_path(self.path)
+        if not os.path.isfile(path):
+            return super().send_head()
         extension = os.path.splitext(path)[1]
-        wants_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not os.path.isfile(path) or extension in UNCOMPRESSED or not wants_gzip:
+        gzipped = extension not in UNCOMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
+        # "no-cache" makes the browser ask again each time; a file it holds already comes back as 304 (the
+        # service worker's install, right after the page loaded the same files, then costs no transfer).
+        stat = os.stat(path)
+        tag = f'"{stat.st_size:x}-{stat.st_mtime_ns:x}{"-gz" if gzipped else ""}"'
+        if self.unchanged(stat, tag):
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
+        if not gzipped:
+            self.etag = tag
             return super().send_head()
         body = self.gzipped(path)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
+        self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return _Body(body)
+
+    def unchanged(self, stat, tag):
+        """True when the request's validators say the browser holds this version: its ETag, or (the browser
+        uses only this on an HTTP/1.0 answer) a time no older than the file's."""
+        tags = self.headers.get("If-None-Match")
+        if tags is not None:
+            return tag in (t.strip() for t in tags.split(","))
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            return email.utils.parsedate_to_datetime(since).timestamp() >= int(stat.st_mtime)
+        except (TypeError, ValueError):
+            return False
 
     def gzipped(self, path):
         stat = os.stat(path)

@@ -8,7 +8,8 @@ bash "$root/tools/web.sh" --build-only
 # shellcheck source=tools/web/emscripten-env.sh
 source "$root/tools/web/emscripten-env.sh"
 test_build=${KAVO_WEB_TEST_BUILD_DIR:-$root/build-web-test}
-emcmake cmake -S "$root" -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_WEB_TEST_HOOKS=ON >/dev/null
+emcmake cmake -S "$root" -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR=ON \
+  -DKAVO_WEB_TEST_HOOKS=ON >/dev/null
 cmake --build "$test_build"
 built=$SECONDS
 if ! command -v npm >/dev/null; then

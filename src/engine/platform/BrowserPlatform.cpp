@@ -129,9 +129,10 @@ void BrowserPlatform::onTimer(void* self) {
     platform->scheduleTurn(0);
 }
 
-// Called by SDL as each event is queued, from the browser's input handlers: the loop may be asleep.
-int BrowserPlatform::watchEvent(void* self, SDL_Event*) {
-    static_cast<BrowserPlatform*>(self)->scheduleTurn(0);
+// Called by SDL as each event is queued, from the browser's input handlers: the loop may be asleep. SDL
+// queues a sentinel at the end of every poll of its own; waking for it would turn every frame forever.
+int BrowserPlatform::watchEvent(void* self, SDL_Event* event) {
+    if (event->type != SDL_POLLSENTINEL) static_cast<BrowserPlatform*>(self)->scheduleTurn(0);
     return 0;
 }
 

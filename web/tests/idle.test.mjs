@@ -1,0 +1,57 @@
+// A still screen in chromium draws nothing: once the menu's entrance has ended the game asks the browser
+// for no animation frame until something moves again (a touch here). Needs the test build (its query hook
+// finds the menu).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, openMenu, chooseMode } from "./browser.mjs";
+
+const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
+let site, browser;
+
+before(async () => {
+  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
+  site = await startServer(buildDir);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.server.kill();
+});
+
+// Counts the page's animation-frame callbacks (the game's turns) in window.kavoFrames.
+function countFrames() {
+  const request = window.requestAnimationFrame.bind(window);
+  window.kavoFrames = 0;
+  window.requestAnimationFrame = (callback) => request((time) => { window.kavoFrames++; callback(time); });
+}
+
+// Resolves once a whole second passes with no turn; gives up (false) after `timeout` ms.
+async function becomesStill(page, timeout = 30_000) {
+  for (const until = Date.now() + timeout; Date.now() < until;) {
+    const before = await page.evaluate(() => window.kavoFrames);
+    await page.waitForTimeout(1000);
+    if (await page.evaluate(() => window.kavoFrames) === before) return true;
+  }
+  return false;
+}
+
+test("the still menu turns no frames, and a touch wakes it", async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(countFrames);
+  const page = await context.newPage();
+  const errors = watchErrors(page);
+  await page.goto(site.address);
+  await waitForFirstFrame(page);
+  await openMenu(page);
+  assert.equal(await becomesStill(page), true, "the menu keeps asking for frames while nothing moves");
+
+  // Touching game 1's button opens the game: the loop wakes for it.
+  const before = await page.evaluate(() => window.kavoFrames);
+  await chooseMode(page, 1, true);
+  await page.waitForFunction((count) => window.kavoFrames > count, before, { timeout: 10_000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
