@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,21 @@ std::string missingLetters(const Label* label) {
             missing += letter;
     }
     return missing;
+}
+
+/// A Latin word the lines break inside ("Observatio" / "n"), which happens only where it is wider than the
+/// box.
+std::string brokenWord(const Label* label) {
+    const auto& lines = label->getLines();
+    auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& end = lines[i].text;
+        const std::string& next = lines[i + 1].text;
+        if (end.empty() || next.empty() || !isLetter(end.back()) || !isLetter(next.front())) continue;
+        std::string join = end.substr(end.size() - std::min<size_t>(end.size(), 3)) + next.front();
+        if (label->getString().find(join) != std::string::npos) return end + " / " + next;
+    }
+    return "";
 }
 
 size_t codePoints(const std::string& utf8) {
@@ -482,6 +498,8 @@ std::vector<LegibilityFinding> LegibilityProbe::measure(Node* only) {
         if (std::string missing = missingLetters(label); !missing.empty())
             findings.push_back(
                 {label->getString(), "is drawn without \"" + missing + "\": its font has no such letter"});
+        if (std::string broken = brokenWord(label); !broken.empty())
+            findings.push_back({label->getString(), "breaks a word across lines: " + broken});
         checkContrast(text, without, designScale, findings);
         checkBox(text, unitsToPixels, with.height, findings);
         texts.push_back(std::move(text));
