@@ -384,6 +384,27 @@ void LegibilityProbe::checkOverlaps(const std::vector<Text>& texts, int frameWid
     }
 }
 
+int LegibilityProbe::distanceBetween(const Ink& text, const Ink& image, int width, int height, int limit) {
+    // Pixels apart along either axis, looked for only up to `limit`.
+    std::vector<bool> letters(static_cast<size_t>(width) * height, false);
+    for (int index : text.pixels) letters[static_cast<size_t>(index)] = true;
+    int nearest = limit + 1;
+    for (int index : image.pixels) {
+        int x = index % width, y = index / width;
+        if (x < text.minX - limit || x > text.maxX + limit || y < text.minY - limit || y > text.maxY + limit)
+            continue;
+        for (int dy = -limit; dy <= limit; ++dy)
+            for (int dx = -limit; dx <= limit; ++dx) {
+                int tx = x + dx, ty = y + dy;
+                int distance = std::max(std::abs(dx), std::abs(dy));
+                if (distance < nearest && tx >= 0 && ty >= 0 && tx < width && ty < height &&
+                    letters[static_cast<size_t>(ty) * width + tx])
+                    nearest = distance;
+            }
+    }
+    return nearest;
+}
+
 void LegibilityProbe::checkImages(const std::vector<Text>& texts, const Frame& with,
                                   const std::vector<bool>& unstable, int gapPixels,
                                   std::vector<LegibilityFinding>& out) {
@@ -404,8 +425,8 @@ void LegibilityProbe::checkImages(const std::vector<Text>& texts, const Frame& w
     // faint the image is where the letters are.
     auto within = [&](const Text& text, const Node* image) {
         auto [left, top, right, bottom] = pixelBox(image);
-        constexpr float kEdgePixel =
-            1;  // a letter cut by the image's edge (a clipped list) shades that pixel
+        // A letter cut by the image's edge (a clipped list) shades the pixel beyond it.
+        constexpr float kEdgePixel = 1;
         return left - kEdgePixel <= text.minX && text.maxX <= right && top - kEdgePixel <= text.minY &&
                text.maxY <= bottom;
     };
@@ -421,7 +442,6 @@ void LegibilityProbe::checkImages(const std::vector<Text>& texts, const Frame& w
         }
         return *inks[k];
     };
-    std::vector<bool> textMask(static_cast<size_t>(with.width) * with.height, false);
     for (const Text& text : texts) {
         for (size_t k = 0; k < images.size(); ++k) {
             Node* image = images[k];
@@ -439,24 +459,7 @@ void LegibilityProbe::checkImages(const std::vector<Text>& texts, const Frame& w
                                           static_cast<double>(text.pixels.size()))});
                 continue;
             }
-            // Nearest image pixel to the text's ink (in whole pixels along either axis).
-            for (int index : text.pixels) textMask[static_cast<size_t>(index)] = true;
-            int nearest = gapPixels + 1;
-            for (int index : ink.pixels) {
-                int x = index % with.width, y = index / with.width;
-                if (x < text.minX - gapPixels || x > text.maxX + gapPixels || y < text.minY - gapPixels ||
-                    y > text.maxY + gapPixels)
-                    continue;
-                for (int dy = -gapPixels; dy <= gapPixels; ++dy)
-                    for (int dx = -gapPixels; dx <= gapPixels; ++dx) {
-                        int tx = x + dx, ty = y + dy;
-                        int distance = std::max(std::abs(dx), std::abs(dy));
-                        if (distance < nearest && tx >= 0 && ty >= 0 && tx < with.width && ty < with.height &&
-                            textMask[static_cast<size_t>(ty) * with.width + tx])
-                            nearest = distance;
-                    }
-            }
-            for (int index : text.pixels) textMask[static_cast<size_t>(index)] = false;
+            int nearest = distanceBetween(text, ink, with.width, with.height, gapPixels);
             if (nearest <= gapPixels)
                 out.push_back({text.label->getString(), "comes within " + std::to_string(nearest) +
                                                             " pixels of the image \"" + imageName(image) +

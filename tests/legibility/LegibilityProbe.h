@@ -66,6 +66,8 @@ class LegibilityProbe {
     /// A text must not share pixels with an image nor come closer to it than `gapPixels`, unless it stands on
     /// the image (inside the image's box, or nearly all its ink over the image's: a caption on its button, a
     /// number on its block) or the screen places the two together on purpose.
+    /// How many pixels apart (along either axis) the nearest pixels of the two are; `limit` + 1 when further.
+    static int distanceBetween(const Ink& text, const Ink& image, int width, int height, int limit);
     static void checkImages(const std::vector<Text>& texts, const Frame& with,
                             const std::vector<bool>& unstable, int gapPixels,
                             std::vector<LegibilityFinding>& out);
