@@ -22,6 +22,9 @@ namespace {
 
 constexpr float kAnswerWidthShare = 0.84f;
 constexpr float kSmallestAnswerShare = 0.22f;
+// The answer box holds one line: a word that would wrap (a long Japanese word breaks between any two
+// letters) shrinks instead, since a second line no longer fits.
+constexpr float kAnswerHeightShare = 0.6f;
 constexpr const char* kButtonImage = "game03_btn_yellow.png";
 constexpr float kStep = 0.25f;
 constexpr float kEaseRate = 2.f;
@@ -123,10 +126,10 @@ void GameScene03::buildBoard() {
         buttons_[t]->setPosition(center);
         addChild(Menu::createWithItems({buttons_[t]}), kZButton);
 
-        // The words keep clear of the button's border; a word too long for it at the font size shrinks.
+        // The words keep clear of the button's border; a word too long for one line at the font size shrinks.
         answers_[t] = Label::createWithTTF("", UtilitiesView::getCustomFont(), golden::kMinor * bh,
-                                           {kAnswerWidthShare * bw, bh}, TextHAlignment::CENTER,
-                                           TextVAlignment::CENTER);
+                                           {kAnswerWidthShare * bw, kAnswerHeightShare * bh},
+                                           TextHAlignment::CENTER, TextVAlignment::CENTER);
         answers_[t]->setShrinkToFit(kSmallestAnswerShare * bh);
         answers_[t]->setPosition(center);
         answers_[t]->setTag(t);

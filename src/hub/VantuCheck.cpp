@@ -41,6 +41,7 @@ constexpr float kIconSize = 180;
 constexpr float kIconScale = 0.85f;
 constexpr float kGolden = golden::kMajor;
 constexpr float kChipW = 200, kChipH = 64, kChipGap = 16;
+constexpr float kSmallestChipShare = 0.6f;
 // Only the category chips' base is faint: every text is opaque, since faint texts looked disabled and
 // did not read.
 constexpr uint8_t kFaint = 128;
@@ -249,6 +250,8 @@ void VantuCheck::addCategoryChips(Node* row, int tag) {
         row->addChild(chip, kZDecoration);
         Label* text = customLabel(labels[n], 32 * s_, {kChipW * s_, kChipH * s_}, TextHAlignment::CENTER,
                                   UtilitiesColor::textB());
+        // A word longer than the chip would break inside it: it shrinks to stay whole.
+        text->setShrinkToFit(kSmallestChipShare * 32 * s_);
         text->setPosition(x, 0.333f * r_);
         text->setName("rowCategory");
         row->addChild(text, kZDecoration);

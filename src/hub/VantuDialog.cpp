@@ -30,6 +30,10 @@ constexpr float kPopSeconds = 0.125f;
 constexpr float kPopGrowth = 128;
 constexpr float kCloseSize = 200;
 constexpr float kHeadingFont = 76;
+constexpr float kHelpFont = 50;
+constexpr float kSmallestHelpShare = 0.7f;
+// Black at half opacity is grey under 3:1 on the white panel at the letters' rims: three quarters reads.
+constexpr uint8_t kHelpTextOpacity = 192;
 constexpr float kButtonFont = 240 * 0.25f;
 constexpr float kHelpW = 1024, kHelpH = 1440;
 constexpr float kDownloadW = 1024, kDownloadH = 1280;
@@ -127,9 +131,11 @@ void VantuDialog::setHelpView(int tag) {
         picture->setName("dialogPicture");
         panel_->addChild(picture, kZPicture);
     }
-    Label* text = addPanelLabel(VantuUtilities::getHelpInfo(tag), 50, {864, 256}, {512, 1096},
+    Label* text = addPanelLabel(VantuUtilities::getHelpInfo(tag), kHelpFont, {864, 256}, {512, 1096},
                                 UtilitiesColor::textB(), TextHAlignment::LEFT, kZText, "dialogText");
-    text->setOpacity(128);
+    // A text longer than four lines shrinks to stay between the heading and the picture.
+    text->setShrinkToFit(kHelpFont * kSmallestHelpShare * s_);
+    text->setOpacity(kHelpTextOpacity);
 }
 
 void VantuDialog::setDownloadView(int tag) {

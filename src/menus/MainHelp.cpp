@@ -35,6 +35,8 @@ constexpr float kRowHeight = 200;
 constexpr int kListRows = MainHelp::kOptionRowCount + MainHelp::kHelpRowCount;
 constexpr float kTitleFont = 56, kTextFont = 44, kBarTitleFont = 80;
 constexpr float kBadgeSize = 64;
+// Between a row's icon and its texts.
+constexpr float kIconGap = 16;
 constexpr uint8_t kRowTextOpacity = 128;
 constexpr uint8_t kHeaderBackOpacity = 16;
 constexpr float kEaseRate = 2.f;
@@ -232,13 +234,15 @@ void MainHelp::addRowTexts(Node* row, const std::string& icon, const std::string
     image->setPosition(h / 2, h / 2);
     image->setName(namePrefix + "Icon");
     row->addChild(image, 2);
-    // Boxes as wide as the row, shifted right, so every text starts one row height from the left edge.
+    // Boxes as wide as the row, shifted right, so every text starts one row height from the left edge and a
+    // little more, clear of the icon's art, which fills its box.
+    float left = h + kIconGap * s_;
     Label* titleLabel = rowLabel(localizedText(title), kTitleFont, TextHAlignment::LEFT);
-    titleLabel->setPosition(w / 2 + h, h * 0.72f);
+    titleLabel->setPosition(w / 2 + left, h * 0.72f);
     titleLabel->setName(namePrefix + "Title");
     row->addChild(titleLabel, 2);
     Label* textLabel = rowLabel(localizedText(text), kTextFont, TextHAlignment::LEFT);
-    textLabel->setPosition(w / 2 + h, h * 0.333f);
+    textLabel->setPosition(w / 2 + left, h * 0.333f);
     textLabel->setName(namePrefix + "Text");
     row->addChild(textLabel, 2);
 }
@@ -381,7 +385,8 @@ void MainHelp::openVantuList() {
 void MainHelp::showVantuNotice() {
     float x = size_.width / 2, y = titleY() - kRowHeight * s_;
     int missing = kVantuClearCount - clearCount_;
-    std::string text = UtilitiesFunc::formatCounted("InfoVantuNotShowInfo", missing, missing, kVantuClearCount);
+    std::string text =
+        UtilitiesFunc::formatCounted("InfoVantuNotShowInfo", missing, missing, kVantuClearCount);
     UtilitiesObject::Notice notice = UtilitiesObject::showNotice(this, text, {x, y}, kZRow);
     notice.panel->setName("vantuNoticePanel");
     notice.label->setName("vantuNotice");

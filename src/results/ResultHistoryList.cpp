@@ -28,6 +28,8 @@ constexpr float kUpperY = 136;
 constexpr float kLowerY = 64;
 constexpr uint8_t kInfoOpacity = 128;
 constexpr uint8_t kPointsOpacity = 192;
+constexpr uint8_t kVeilOpacity = 112;
+constexpr float kVeilReach = 4;
 // The green points read over any sky in a white halo, in a green deep enough for it at their opacity.
 constexpr double kPointsOnHalo = 5.5;
 
@@ -68,6 +70,17 @@ void ResultHistoryList::build(float top, float maxHeight) {
     // A list that fits does not scroll.
     view_->setTouchEnabled(height >= maxHeight);
     view_->setPosition(0, top - viewHeight);
+    // The rows' grey texts (black at half opacity) and green points read over a night sky only on a light
+    // veil. It reaches a little below the list, which may clip a row's letters a pixel lower than the list's
+    // edge.
+    if (viewHeight > 0) {
+        float reach = kVeilReach * s_;
+        Sprite* veil = UtilitiesObject::createColorRectSprite(Color3B::WHITE, width_, viewHeight + reach,
+                                                              width_ / 2, top - (viewHeight + reach) / 2);
+        veil->setOpacity(kVeilOpacity);
+        veil->setName("historyVeil");
+        addChild(veil);
+    }
     addChild(view_);
 
     float rowHeight = kRowHeight * s_;
@@ -105,8 +118,10 @@ ResultHistoryList::Row ResultHistoryList::makeRow() const {
     row.date = rowLabel(number, 56, {kEdgeX, kLowerY}, false, info, kInfoOpacity);
     row.timeAgo = rowLabel(custom, 72, {kEdgeX, kUpperY}, false, info, kInfoOpacity);
     row.age = rowLabel(custom, 72, {w - kEdgeX, kUpperY}, true, info, kInfoOpacity);
+    // The points carry a unit in some languages ("点"), which the number font has no letter for.
     row.points = rowLabel(
-        number, 56, {w - kEdgeX, kLowerY}, true,
+        UtilitiesView::getNumberFontFor(LocalizedString("MenuRankPoint", "MenuRankPoint")), 56,
+        {w - kEdgeX, kLowerY}, true,
         UtilitiesColor::readableOn(UtilitiesColor::succrss(), Color3B::WHITE, kPointsOnHalo), kPointsOpacity);
     UtilitiesView::ringLetters(row.points, Color4B(Color3B::WHITE, 255));
     row.stars = UtilitiesObject::createResizeSprite(getKavoRowStarsPng(0), 384 * s_, 128 * s_, (w - 192) * s_,

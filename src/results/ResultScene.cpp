@@ -73,8 +73,10 @@ constexpr float kRewardGap = 8;
 constexpr float kSmallestCountdown = 26;
 // The white amount and countdown read on the orange button in a soft dark ring.
 constexpr uint8_t kRewardTextRing = 96;
-// The age texts' pink and green, deep enough to read in their white halo at the texts' opacity of 192.
+// The age texts' pink and green, deep enough to read in their white halo at the texts' opacity of 192; the
+// number's strokes are wider than its halo reaches, so its green is deeper still.
 constexpr double kOnHalo = 5.0;
+constexpr double kNumberOnHalo = 7.0;
 
 constexpr const char* kStarSound = "se_star.mp3";
 constexpr const char* kStarIcon = "result_star_icon.png";
@@ -136,8 +138,8 @@ ResultScene::Histories ResultScene::recordRun() {
     // The star counter still shows the old balance; it reaches the new one as the stars fly in.
     RunRecorder::Recorded recorded;
     if (!fromResult_) {
-        recorded = RunRecorder::record(*db, sceneTag_, evaluation_, UtilitiesFunc::getNowSecond(), clearCount_,
-                                       allStars_);
+        recorded = RunRecorder::record(*db, sceneTag_, evaluation_, UtilitiesFunc::getNowSecond(),
+                                       clearCount_, allStars_);
         clearCount_ = recorded.clearCount;
     }
     chartDuration_ = kTimeUnit * static_cast<float>(evaluation_.stars() + 2);
@@ -367,8 +369,8 @@ void ResultScene::addRewardGroup() {
 
 namespace {
 
-Color3B onHalo(Color3B colour) {
-    return UtilitiesColor::readableOn(colour, Color3B::WHITE, kOnHalo);
+Color3B onHalo(Color3B colour, double ratio = kOnHalo) {
+    return UtilitiesColor::readableOn(colour, Color3B::WHITE, ratio);
 }
 
 }  // namespace
@@ -378,10 +380,12 @@ void ResultScene::addPanelTexts() {
     ageTitle_ = addLabel(resultPanel_, evaluation_.getResultAgeTitle(), custom, 64, {640, 96},
                          chartCenter_ + Vec2(0, 120 * s_), onHalo(UtilitiesColor::pink_normal()),
                          kZPanelTitle, "ageTitle");
-    ageNumber_ = addLabel(resultPanel_, evaluation_.getResultAgeNumber(), custom, 128, {640, 144},
-                          chartCenter_, onHalo(UtilitiesColor::succrss()), kZPanelNumber, "ageNumber");
-    agePoint_ = addLabel(resultPanel_, evaluation_.getResultAgePoint(), UtilitiesView::getNumberFont(), 80,
-                         {640, 96}, chartCenter_ - Vec2(0, 120 * s_), onHalo(UtilitiesColor::pink_normal()),
+    ageNumber_ =
+        addLabel(resultPanel_, evaluation_.getResultAgeNumber(), custom, 128, {640, 144}, chartCenter_,
+                 onHalo(UtilitiesColor::succrss(), kNumberOnHalo), kZPanelNumber, "ageNumber");
+    const std::string points = evaluation_.getResultAgePoint();
+    agePoint_ = addLabel(resultPanel_, points, UtilitiesView::getNumberFontFor(points), 80, {640, 96},
+                         chartCenter_ - Vec2(0, 120 * s_), onHalo(UtilitiesColor::pink_normal()),
                          kZPanelPoints, "agePoint");
     // Over the chart and whatever sky shows through it, each reads in a white halo.
     for (Label* label : {ageTitle_, ageNumber_, agePoint_}) {

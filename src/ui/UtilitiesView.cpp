@@ -102,6 +102,12 @@ std::string UtilitiesView::getNumberFont() {
     return "fonts/ArialRoundedBold.ttf";
 }
 
+std::string UtilitiesView::getNumberFontFor(const std::string& text) {
+    bool latin =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return latin ? getNumberFont() : getCustomFont();
+}
+
 std::string UtilitiesView::getFormatTime(float seconds) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f ", static_cast<double>(seconds));

@@ -39,6 +39,9 @@ class UtilitiesView {
     static std::string getCustomFont();
     /// The font for times, counts and scores.
     static std::string getNumberFont();
+    /// The number font for a text of digits and Latin letters; the device language's font for a text with
+    /// other letters (a unit such as "点"), which the number font cannot draw.
+    static std::string getNumberFontFor(const std::string& text);
     /// Seconds with three decimals and a trailing blank: "12.500 ".
     static std::string getFormatTime(float seconds);
     /// Rings the label's letters in black or white, whichever stands out more from the colour they show,

@@ -66,9 +66,19 @@ class LegibilityFixture : public FreshStore {
         resetLocalizedStringTable();
     }
 
-    /// Measures the running scene and adds a line per finding to `failures`, naming where it was seen.
-    void measure(const std::string& where, int theme) {
-        for (const LegibilityFinding& finding : LegibilityProbe::measure()) {
+    /// Measures the running scene (only the texts under `texts` when given) and adds a line per finding to
+    /// `failures`, naming where it was seen. With
+    /// KAVO_LEGIBILITY_PICTURES naming a folder, each measured frame is also written there for a person to
+    /// see.
+    void measure(const std::string& where, int theme, engine::Node* texts = nullptr) {
+        if (const char* folder = std::getenv("KAVO_LEGIBILITY_PICTURES")) {
+            std::string file =
+                where + "_" + std::to_string(theme) + "_" + language_ + "_" + shape_.name + ".png";
+            for (char& c : file)
+                if (c == ' ' || c == '\'' || c == '/') c = '_';
+            EXPECT_TRUE(driver->writePng(std::string(folder) + "/" + file)) << file;
+        }
+        for (const LegibilityFinding& finding : LegibilityProbe::measure(texts)) {
             ++failed;
             failures << "\n  " << where << ", theme " << theme << ", " << language_ << ", " << shape_.name
                      << " " << shape_.width << "x" << shape_.height << ": \"" << finding.text << "\" "

@@ -1,10 +1,6 @@
 // The result screen in the states a player reaches after its intro, measured like every screen on open (see
 // LegibilityTest): once the bonus stars are paid and the countdown to the next bonus runs beside its icon,
 // and with the all-games history filled with runs from minutes to weeks ago.
-//
-// Not yet run by default: the age number over the chart (at its opacity of 192) and the history rows' points
-// and grey texts still fall below the contrast limit on some backgrounds. Run it with
-// --gtest_also_run_disabled_tests; it is to be switched on when those are mended.
 
 #include <gtest/gtest.h>
 
@@ -107,7 +103,7 @@ class ResultStates : public LegibilityFixture, public ::testing::WithParamInterf
     host::DesktopHost* demo = nullptr;
 };
 
-TEST_P(ResultStates, DISABLED_EveryTextIsReadableInsideItsBoxAndAlone) {
+TEST_P(ResultStates, EveryTextIsReadableInsideItsBoxAndAlone) {
     State state = std::get<0>(GetParam());
     for (int theme = 1; theme <= kThemes; ++theme) {
         if (state == State::PaidBonus) {
