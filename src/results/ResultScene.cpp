@@ -71,6 +71,11 @@ constexpr float kRewardIconRight = 180;  // from the screen's right edge
 constexpr float kRewardEdgeInset = 24;
 constexpr float kRewardGap = 8;
 constexpr float kSmallestCountdown = 26;
+// The note under the reward button: its box's right edge from the screen's, its widest width and its height.
+constexpr float kRewardNoteRightInset = 64;
+constexpr float kRewardNoteWidth = 320;
+constexpr float kRewardNoteHeight = 512;
+constexpr float kSmallestRewardNote = 32;
 // The white amount and countdown read on the orange button in a soft dark ring.
 constexpr uint8_t kRewardTextRing = 96;
 // The age texts' pink and green, deep enough to read in their white halo at the texts' opacity of 192; the
@@ -331,6 +336,21 @@ void ResultScene::addReplayGroup() {
     }
 }
 
+// The note keeps its right edge and top but starts right of the star row: its wrapped lines would otherwise
+// run into the last star.
+float ResultScene::rewardNoteLeft() const {
+    float described = w_ - (kRewardNoteRightInset + kRewardNoteWidth) * s_;
+    return std::max(described, starPlace(kStarPlaces - 1).x + (100 + kRewardGap) * s_);
+}
+
+Size ResultScene::rewardNoteBox() const {
+    return {(w_ - kRewardNoteRightInset * s_ - rewardNoteLeft()) / s_, kRewardNoteHeight};
+}
+
+Vec2 ResultScene::rewardNoteCentre() const {
+    return {(rewardNoteLeft() + w_ - kRewardNoteRightInset * s_) / 2, top_ - 456 * s_};
+}
+
 void ResultScene::addRewardGroup() {
     Vec2 at(w_ - kRewardButtonWidth / 2 * s_, top_ - 100 * s_);
     rewardButton_ =
@@ -356,8 +376,9 @@ void ResultScene::addRewardGroup() {
     rewardAmountLabel_->setHorizontalAlignment(TextHAlignment::RIGHT);
     UtilitiesView::outlineLetters(rewardAmountLabel_, kRewardTextRing);
     rewardNote_ = addLabel(resultPanel_, formatLocalized("MenuRankRewardCoin", rewardAmount_),
-                           UtilitiesView::getCustomFont(), 48, {320, 512}, {w_ - 224 * s_, top_ - 456 * s_},
+                           UtilitiesView::getCustomFont(), 48, rewardNoteBox(), rewardNoteCentre(),
                            UtilitiesColor::textB(), kZButtonFace, "rewardNote");
+    rewardNote_->setShrinkToFit(kSmallestRewardNote * s_);
     rewardNote_->setAlignment(TextHAlignment::RIGHT, TextVAlignment::TOP);
     for (Node* node : {static_cast<Node*>(rewardButton_), static_cast<Node*>(rewardIcon_),
                        static_cast<Node*>(rewardDoneIcon_), static_cast<Node*>(rewardAmountLabel_),

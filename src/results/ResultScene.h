@@ -160,6 +160,9 @@ class ResultScene : public engine::Layer {
     void addStarRow();
     void addReplayGroup();
     void addRewardGroup();
+    float rewardNoteLeft() const;
+    engine::Size rewardNoteBox() const;
+    engine::Vec2 rewardNoteCentre() const;
     void placeCountdownBesideIcon();
     void addPanelTexts();
     void addHistoryPanel(Histories histories);

@@ -1,6 +1,7 @@
 // The result screen in the states a player reaches after its intro, measured like every screen on open (see
-// LegibilityTest): once the bonus stars are paid and the countdown to the next bonus runs beside its icon,
-// and with the all-games history filled with runs from minutes to weeks ago.
+// LegibilityTest): while the bonus stars are offered with their note beside the star row, once they are paid
+// and the countdown to the next bonus runs beside its icon, and with the all-games history filled with runs
+// from minutes to weeks ago.
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,15 @@ constexpr float kStarsLanded = 2.5f;
 // An all-games run ago, in seconds: minutes, hours, days and weeks, as the history shows them.
 constexpr int kRunsAgo[] = {19 * 60, 3 * 3600, 26 * 3600, 9 * 86400, 40 * 86400};
 
-enum class State { PaidBonus, AllGamesHistory };
+enum class State { OfferedBonus, PaidBonus, AllGamesHistory };
 
 const char* nameOf(State state) {
-    return state == State::PaidBonus ? "paidBonus" : "allGamesHistory";
+    switch (state) {
+        case State::OfferedBonus: return "offeredBonus";
+        case State::PaidBonus: return "paidBonus";
+        case State::AllGamesHistory: break;
+    }
+    return "allGamesHistory";
 }
 
 void PrintTo(State state, std::ostream* os) {
@@ -77,6 +83,11 @@ class ResultStates : public LegibilityFixture, public ::testing::WithParamInterf
         driver->stepSeconds(engine::Director::kTransitionSeconds + kChartEnd);
     }
 
+    void offerBonus(int theme) {
+        openAfterRun(1, theme);
+        ASSERT_TRUE(engine::HeadlessDriver::info(driver->findByName("rewardNote")).visible) << "the bonus is offered";
+    }
+
     void payBonus(int theme) {
         openAfterRun(1, theme);
         driver->tapNode(driver->findByName("reward"));
@@ -106,7 +117,10 @@ class ResultStates : public LegibilityFixture, public ::testing::WithParamInterf
 TEST_P(ResultStates, EveryTextIsReadableInsideItsBoxAndAlone) {
     State state = std::get<0>(GetParam());
     for (int theme = 1; theme <= kThemes; ++theme) {
-        if (state == State::PaidBonus) {
+        if (state == State::OfferedBonus) {
+            offerBonus(theme);
+            measure("result screen with the bonus offered", theme);
+        } else if (state == State::PaidBonus) {
             payBonus(theme);
             measure("result screen with the bonus paid", theme);
         } else {
@@ -126,7 +140,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Result, ResultStates,
-                         ::testing::Combine(::testing::Values(State::PaidBonus, State::AllGamesHistory),
+                         ::testing::Combine(::testing::Values(State::OfferedBonus, State::PaidBonus,
+                                                              State::AllGamesHistory),
                                             ::testing::Values(kPhone, kTablet),
                                             ::testing::ValuesIn(kLanguages)),
                          caseName);
