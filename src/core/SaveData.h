@@ -2,6 +2,8 @@
 // The game's only door to the settings store: typed reads and writes, each write flushed at once.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Static typed access to the settings store. A key never written reads as 0, 0.0, false or "".
 class SaveData {
@@ -11,6 +13,8 @@ class SaveData {
     static void saveDouble(const std::string& key, double value);
     static void saveString(const std::string& key, const std::string& value);
     static void saveBool(const std::string& key, bool value);
+    /// Several ints in one durable write.
+    static void saveInts(const std::vector<std::pair<std::string, int>>& entries);
     static int loadInt(const std::string& key);
     static float loadFloat(const std::string& key);
     static double loadDouble(const std::string& key);

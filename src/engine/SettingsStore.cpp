@@ -283,8 +283,25 @@ bool SettingsStore::setString(const std::string& key, const std::string& value) 
 }
 
 bool SettingsStore::set(const std::string& key, Value value) {
+    // A value the file holds already needs no durable write (the game stores the same version name, the
+    // same featured puzzle and the like at every start).
+    if (fileCurrent_ && holds(key, value)) return true;
     values_.insert_or_assign(key, std::move(value));
     return flush();
+}
+
+bool SettingsStore::setIntegers(const std::vector<std::pair<std::string, int>>& entries) {
+    bool changed = !fileCurrent_;
+    for (const auto& [key, value] : entries) {
+        changed = changed || !holds(key, value);
+        values_.insert_or_assign(key, value);
+    }
+    return !changed || flush();
+}
+
+bool SettingsStore::holds(const std::string& key, const Value& value) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second == value;
 }
 
 void SettingsStore::load() {
@@ -294,6 +311,7 @@ void SettingsStore::load() {
         // Not damage: the file may be whole and only out of reach (permissions, another user). Overwriting
         // it with defaults would lose everything in it.
         unreadableFileInPlace_ = true;
+        fileCurrent_ = false;
         std::fprintf(stderr, "kavo: cannot read the settings in %s (%s); running on defaults, the file is left as it is\n",
                      filePath_.c_str(), std::strerror(file.error));
         return;
@@ -301,18 +319,22 @@ void SettingsStore::load() {
     auto decoded = decodeStore<decltype(values_)>(*file.bytes);
     if (!decoded) {
         damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
+        fileCurrent_ = false;
         return;
     }
     values_ = std::move(decoded->values);
+    fileCurrent_ = decoded->droppedEntries == 0;
     // The file stays in use with what could be read; the whole of it is kept for inspection.
     if (decoded->droppedEntries > 0) DurableFile::copyDamagedAside(filePath_, *file.bytes);
 }
 
 bool SettingsStore::flush() {
+    fileCurrent_ = false;
     if (unreadableFileInPlace_) return false;
     if (damagedFileInPlace_) damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
     if (damagedFileInPlace_) return false;
-    return DurableFile::replace(filePath_, encodeStore(values_));
+    fileCurrent_ = DurableFile::replace(filePath_, encodeStore(values_));
+    return fileCurrent_;
 }
 
 }  // namespace engine

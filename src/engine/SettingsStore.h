@@ -5,12 +5,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 /// Maps keys to typed values (bool, int, float, double, string) and writes the whole map to its file,
-/// atomically and durably, on every set.
+/// atomically and durably, on every set that changes what the file holds (setting the value a key holds
+/// already writes nothing).
 ///
 /// Reads never fail: a missing key reads as the zero of the asked type, and a value stored under
 /// another type is converted:
@@ -61,6 +64,10 @@ class SettingsStore {
     /// Stores a string and flushes; true when the file now holds it.
     bool setString(const std::string& key, const std::string& value);
 
+    /// Stores several ints with one durable write (none when the file holds them all already); true when the
+    /// file now holds every one.
+    bool setIntegers(const std::vector<std::pair<std::string, int>>& entries);
+
     /// True when `key` holds a value of any type.
     bool contains(const std::string& key) const;
     /// The file the store lives in.
@@ -70,6 +77,8 @@ class SettingsStore {
     using Value = std::variant<bool, int, float, double, std::string>;
 
     bool set(const std::string& key, Value value);
+    /// True when `key` holds exactly `value` (same type, same value) in memory.
+    bool holds(const std::string& key, const Value& value) const;
     void load();
     bool flush();
     template <typename Wanted>
@@ -83,6 +92,8 @@ class SettingsStore {
     bool damagedFileInPlace_ = false;
     // A file that exists but could not be read: it may be whole, so it is never written over.
     bool unreadableFileInPlace_ = false;
+    // The file holds exactly values_ (a missing file holds the empty store; after a failed write it may not).
+    bool fileCurrent_ = true;
 };
 
 }  // namespace engine

@@ -17,14 +17,15 @@ RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreE
         std::fprintf(stderr, "kavo: the run of scene %d at %ld could not be stored in the score database\n",
                      sceneTag, now);
     recorded.clearCount = clearCount + 1;
-    SaveData::saveInt(savekey::kGameClearCount, recorded.clearCount);
     if (sceneTag >= 1 && sceneTag <= savekey::kGameCount) {
         recorded.longTrimDue = db.countScores(sceneTag) > kInlineTrimRows;
         if (!recorded.longTrimDue) trimGameHistory(sceneTag, kHistoryRows);
     }
     if (sceneTag == 0)
         NativeController::sendLearderBoard(kLeaderboard, UtilitiesFunc::getResultAllPoint(evaluation.pointSum()));
-    SaveData::saveInt(savekey::kAllStars, allStars + evaluation.stars());
+    // One durable write for both counters, after the row: a raised clear count always has its run stored.
+    SaveData::saveInts({{savekey::kGameClearCount, recorded.clearCount},
+                        {savekey::kAllStars, allStars + evaluation.stars()}});
     return recorded;
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -380,6 +381,67 @@ TEST_F(SettingsStoreTest, SetInAVanishedDirectoryFailsButKeepsTheValue) {
     EXPECT_FALSE(store.setString("s", "still here"));
     EXPECT_EQ(store.getInteger("k"), 2);
     EXPECT_EQ(store.getString("s"), "still here");
+}
+
+// Every write replaces the file by renaming a new one over it: a new inode means a write happened.
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
+    SettingsStore first(path_);
+    ASSERT_TRUE(first.setInteger("k", 1));
+    ASSERT_TRUE(first.setString("s", "text"));
+    ino_t written = inodeOf(path_);
+
+    SettingsStore store(path_);  // a later start, reading the file back
+    EXPECT_TRUE(store.setInteger("k", 1));
+    EXPECT_TRUE(store.setString("s", "text"));
+    EXPECT_TRUE(store.setIntegers({{"k", 1}}));
+    EXPECT_EQ(inodeOf(path_), written);
+
+    struct Change {
+        const char* what;
+        std::function<bool(SettingsStore&)> set;
+    };
+    const Change changes[] = {{"another value", [](SettingsStore& s) { return s.setInteger("k", 2); }},
+                              {"another type", [](SettingsStore& s) { return s.setFloat("k", 2.f); }},
+                              {"a new key", [](SettingsStore& s) { return s.setBool("b", false); }},
+                              {"one of several", [](SettingsStore& s) { return s.setIntegers({{"k", 2}, {"n", 3}}); }}};
+    for (const Change& change : changes) {
+        ino_t before = inodeOf(path_);
+        EXPECT_TRUE(change.set(store)) << change.what;
+        EXPECT_NE(inodeOf(path_), before) << change.what << " was not written";
+    }
+    SettingsStore reread(path_);
+    EXPECT_EQ(reread.getInteger("k"), 2);
+    EXPECT_EQ(reread.getInteger("n"), 3);
+    EXPECT_TRUE(reread.contains("b"));
+}
+
+TEST_F(SettingsStoreTest, AValueWhoseWriteFailedIsWrittenWhenSetAgain) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.setInteger("k", 1));
+    fs::remove_all(dir_);
+    EXPECT_FALSE(store.setInteger("k", 2));
+    EXPECT_FALSE(store.setIntegers({{"k", 2}}));  // the same value: the file still does not hold it
+    fs::create_directories(dir_);
+
+    EXPECT_TRUE(store.setInteger("k", 2));
+    EXPECT_EQ(SettingsStore(path_).getInteger("k"), 2);
+}
+
+TEST_F(SettingsStoreTest, SeveralIntsGoInOneWrite) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.setString("kept", "yes"));
+    EXPECT_TRUE(store.setIntegers({{"a", 1}, {"b", -2}, {"c", INT_MAX}}));
+    SettingsStore reread(path_);
+    EXPECT_EQ(reread.getInteger("a"), 1);
+    EXPECT_EQ(reread.getInteger("b"), -2);
+    EXPECT_EQ(reread.getInteger("c"), INT_MAX);
+    EXPECT_EQ(reread.getString("kept"), "yes");
+    EXPECT_TRUE(filesNamedWith(".tmp").empty());
 }
 
 // Makes every write past `bytes` fail as on a full disk, for the life of the object.
