@@ -10,6 +10,9 @@
 RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreEvaluation& evaluation, long now,
                                           int clearCount, int allStars) {
     Recorded recorded;
+    // The durable commit is left to the writer thread when the screen closes the database: the screen
+    // shows what this connection holds, and the next open waits for the commit.
+    db.deferCommit();
     int id = static_cast<int>(now);
     if (!db.insertData(id, "", sceneTag, evaluation.time(0), evaluation.time(1), evaluation.time(2),
                        evaluation.time(3), evaluation.time(4), evaluation.time(5),
@@ -23,9 +26,11 @@ RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreE
     }
     if (sceneTag == 0)
         NativeController::sendLearderBoard(kLeaderboard, UtilitiesFunc::getResultAllPoint(evaluation.pointSum()));
-    // One durable write for both counters, after the row: a raised clear count always has its run stored.
-    SaveData::saveInts({{savekey::kGameClearCount, recorded.clearCount},
-                        {savekey::kAllStars, allStars + evaluation.stars()}});
+    // Both counters in one durable write once the row has committed: a raised clear count always has its
+    // run stored.
+    SaveData::saveIntsLater({{savekey::kGameClearCount, recorded.clearCount},
+                             {savekey::kAllStars, allStars + evaluation.stars()}});
+    db.afterCommit([] { return SaveData::takePendingWrite(); });
     return recorded;
 }
 

@@ -17,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "engine/BackgroundWrites.h"
 
 namespace engine {
 namespace {
@@ -398,7 +401,6 @@ TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
     SettingsStore store(path_);  // a later start, reading the file back
     EXPECT_TRUE(store.setInteger("k", 1));
     EXPECT_TRUE(store.setString("s", "text"));
-    EXPECT_TRUE(store.setIntegers({{"k", 1}}));
     EXPECT_EQ(inodeOf(path_), written);
 
     struct Change {
@@ -408,7 +410,7 @@ TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
     const Change changes[] = {{"another value", [](SettingsStore& s) { return s.setInteger("k", 2); }},
                               {"another type", [](SettingsStore& s) { return s.setFloat("k", 2.f); }},
                               {"a new key", [](SettingsStore& s) { return s.setBool("b", false); }},
-                              {"one of several", [](SettingsStore& s) { return s.setIntegers({{"k", 2}, {"n", 3}}); }}};
+                              {"a key read back", [](SettingsStore& s) { return s.setInteger("n", 3); }}};
     for (const Change& change : changes) {
         ino_t before = inodeOf(path_);
         EXPECT_TRUE(change.set(store)) << change.what;
@@ -425,23 +427,70 @@ TEST_F(SettingsStoreTest, AValueWhoseWriteFailedIsWrittenWhenSetAgain) {
     ASSERT_TRUE(store.setInteger("k", 1));
     fs::remove_all(dir_);
     EXPECT_FALSE(store.setInteger("k", 2));
-    EXPECT_FALSE(store.setIntegers({{"k", 2}}));  // the same value: the file still does not hold it
+    EXPECT_FALSE(store.setInteger("k", 2));  // the same value: the file still does not hold it
     fs::create_directories(dir_);
 
     EXPECT_TRUE(store.setInteger("k", 2));
     EXPECT_EQ(SettingsStore(path_).getInteger("k"), 2);
 }
 
-TEST_F(SettingsStoreTest, SeveralIntsGoInOneWrite) {
+TEST_F(SettingsStoreTest, ValuesSetLaterReadBackAtOnceButReachTheFileOnlyWithTheirWrite) {
     SettingsStore store(path_);
-    ASSERT_TRUE(store.setString("kept", "yes"));
-    EXPECT_TRUE(store.setIntegers({{"a", 1}, {"b", -2}, {"c", INT_MAX}}));
-    SettingsStore reread(path_);
-    EXPECT_EQ(reread.getInteger("a"), 1);
-    EXPECT_EQ(reread.getInteger("b"), -2);
-    EXPECT_EQ(reread.getInteger("c"), INT_MAX);
-    EXPECT_EQ(reread.getString("kept"), "yes");
+    ASSERT_TRUE(store.setInteger("count", 4));
+    store.setIntegersLater({{"count", 5}, {"stars", 9}});
+    EXPECT_EQ(store.getInteger("count"), 5);
+    EXPECT_EQ(store.getInteger("stars"), 9);
+    EXPECT_TRUE(store.contains("stars"));
+
+    // A write in between stores everything else, and not the values that wait for their own write.
+    ASSERT_TRUE(store.setString("other", "x"));
+    {
+        SettingsStore onDisk(path_);
+        EXPECT_EQ(onDisk.getInteger("count"), 4);
+        EXPECT_FALSE(onDisk.contains("stars"));
+        EXPECT_EQ(onDisk.getString("other"), "x");
+    }
+
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 4) << "written before its write ran";
+    write();
+    SettingsStore onDisk(path_);
+    EXPECT_EQ(onDisk.getInteger("count"), 5);
+    EXPECT_EQ(onDisk.getInteger("stars"), 9);
+    EXPECT_EQ(onDisk.getString("other"), "x");
     EXPECT_TRUE(filesNamedWith(".tmp").empty());
+}
+
+TEST_F(SettingsStoreTest, AWriteAfterABackgroundOneIsNotOvertakenByIt) {
+    SettingsStore store(path_);
+    store.setIntegersLater({{"count", 1}});
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    // The older picture is still queued behind a slow job when the newer value is set.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    BackgroundWrites::instance().post([released] { released.wait(); });
+    BackgroundWrites::instance().post(write);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.set_value();
+    });
+    EXPECT_TRUE(store.setInteger("count", 2));
+    releaser.join();
+    BackgroundWrites::instance().waitUntilDone();
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 2);
+}
+
+TEST_F(SettingsStoreTest, AValueSetNowReplacesOneSetLater) {
+    SettingsStore store(path_);
+    store.setIntegersLater({{"count", 1}});
+    ASSERT_TRUE(store.setInteger("count", 2));
+    EXPECT_EQ(store.getInteger("count"), 2);
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    write();
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 2);
 }
 
 // Makes every write past `bytes` fail as on a full disk, for the life of the object.
