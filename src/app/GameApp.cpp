@@ -25,8 +25,11 @@ bool GameApp::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     if (!director->hasView()) {
         // The splash's pictures decode while SDL makes the window and its renderer.
-        director->setContentScaleFactor(kDesignWidth / static_cast<float>(director->getViewOptions().width));
-        if (first_ == ScreenId::Splash) director->prefetchImages(MainSplash::imagesShown());
+        int width = director->getViewOptions().width;
+        if (first_ == ScreenId::Splash && width > 0) {
+            director->setContentScaleFactor(kDesignWidth / static_cast<float>(width));
+            director->prefetchImages(MainSplash::imagesShown());
+        }
         // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
         if (!director->createView("Kavo")) return false;
     }
