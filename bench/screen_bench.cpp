@@ -1,15 +1,19 @@
 // Every screen of the catalogue at 540x960 on SDL's software renderer, printed as one Markdown table row
 // each:
-//   open ms      from the tap (the screen's build, opened from the menu) to the end of the first frame after
-//   it fade max ms  the longest frame of the 0.25 s fade that follows median, p99  frame times over the first
-//   seconds after the fade, every frame drawn (the entry animations) calls, tex   the most draw calls and
-//   texture switches of one of those frames idle CPU %   one core's share used by `kavo --scene NAME` (the
-//   real frame loop) over `--idle-seconds`
-//                seconds, starting at least 3 s after its start, when the screen's entry animations have
-//                ended
-//   RSS MB       that process's resident memory at the end of the idle window
-// The idle processes run side by side while the frames are timed in this process; they are separate
-// processes, so each one's CPU time is its own.
+//   open ms          from the tap (the screen's build, opened from the menu) to the end of the first frame
+//                    after it
+//   fade max ms      the longest frame of the 0.25 s fade that follows
+//   median, p99      frame times over the frames after the fade, every frame drawn (the entry animations)
+//   calls, tex       the most draw calls and texture switches of one of those frames
+//   idle CPU %       one core's share used by `kavo --scene NAME` (the real frame loop) over `--idle-seconds`
+//                    seconds (10 unless told) once its entry animations have ended: the window starts when
+//                    the process has used no CPU for a whole second (at most kMostSettleSeconds after its
+//                    start; a screen that never gets there, such as an exercise with its clock running,
+//                    is marked "moving")
+//   RSS MB           that process's resident memory at the end of its idle window
+// The frames are timed first, in this process, with nothing else of the bench running; then every screen's
+// kavo process starts and is measured side by side with the others (separate processes, so each one's CPU
+// time is its own).
 //   build/bench/screen_bench [--idle-seconds S] [--screen NAME] [--frames N]
 
 #include <fcntl.h>
@@ -49,7 +53,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
-constexpr double kIdleSettleSeconds = 3;
+// A process counts as settled once it has used no CPU over this long...
+constexpr double kQuietSeconds = 1;
+// ...or once this long has passed since its start, whichever comes first.
+constexpr double kMostSettleSeconds = 20;
+constexpr double kPollSeconds = 0.25;
 
 struct Options {
     double idleSeconds = 10;
@@ -65,7 +73,10 @@ struct FrameFigures {
 struct IdleProcess {
     std::string screen;
     pid_t pid = 0;
-    double cpuSecondsAtStart = 0;
+    double cpuSecondsAtStart = -1;
+    std::chrono::steady_clock::time_point windowStart;
+    bool settled = false;  // went quiet before kMostSettleSeconds
+    bool measured = false;
     double cpuPercent = -1, rssMb = -1;
 };
 
@@ -117,6 +128,47 @@ pid_t startIdleKavo(const std::string& kavo, const std::string& screen, const st
     int failed = posix_spawn(&pid, kavo.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? 0 : pid;
+}
+
+/// Waits until each process has gone quiet (or kMostSettleSeconds have passed since the start), then reads its
+/// CPU over `seconds` from that moment and its resident memory at the end. All side by side.
+void measureIdle(std::vector<IdleProcess>& idle, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto poll = std::chrono::duration<double>(kPollSeconds);
+    const int quietPolls = static_cast<int>(kQuietSeconds / kPollSeconds + 0.5);
+    std::vector<double> lastCpu(idle.size(), -1);
+    std::vector<int> quietFor(idle.size(), 0);
+    for (bool waiting = true; waiting;) {
+        std::this_thread::sleep_for(poll);
+        waiting = false;
+        const auto now = Clock::now();
+        const bool late = now - started >= std::chrono::duration<double>(kMostSettleSeconds);
+        for (size_t i = 0; i < idle.size(); ++i) {
+            IdleProcess& p = idle[i];
+            double used = cpuSeconds(p.pid);
+            if (p.cpuSecondsAtStart < 0) {
+                quietFor[i] = used >= 0 && used == lastCpu[i] ? quietFor[i] + 1 : 0;
+                lastCpu[i] = used;
+                p.settled = quietFor[i] >= quietPolls;
+                if (p.settled || late) {
+                    p.cpuSecondsAtStart = used;
+                    p.windowStart = now;
+                }
+            }
+            if (p.cpuSecondsAtStart >= 0 && !p.measured) {
+                double window = std::chrono::duration<double>(now - p.windowStart).count();
+                if (window >= seconds) {
+                    if (used >= 0) p.cpuPercent = 100 * (used - p.cpuSecondsAtStart) / window;
+                    p.rssMb = residentMb(p.pid);
+                    p.measured = true;
+                    kill(p.pid, SIGTERM);
+                }
+            }
+            waiting = waiting || !p.measured;
+        }
+    }
+    for (IdleProcess& p : idle) waitpid(p.pid, nullptr, 0);
 }
 
 /// Opens the menu and lets its entry motions end, so that every screen is opened from the same place.
@@ -176,19 +228,6 @@ int main(int argc, char** argv) {
     fs::create_directories(root);
     std::string kavo = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "kavo").string();
 
-    std::vector<IdleProcess> idle;
-    for (const std::string& screen : options.screens) {
-        fs::path dir = root / ("idle-" + screen);
-        fs::create_directories(dir);
-        pid_t pid = startIdleKavo(kavo, screen, dir.string());
-        if (!pid) {
-            std::fprintf(stderr, "screen_bench: cannot start %s\n", kavo.c_str());
-            return 1;
-        }
-        idle.push_back({screen, pid});
-    }
-    auto idleStarted = std::chrono::steady_clock::now();
-
     std::vector<FrameFigures> figures;
     {
         auto& files = engine::FileUtils::instance();
@@ -207,20 +246,18 @@ int main(int argc, char** argv) {
         host::setCurrentHost(nullptr);
     }
 
-    // The frames above may take longer than the settling time on a loaded machine: the idle window starts
-    // after both and always lasts its full length.
-    std::this_thread::sleep_until(idleStarted + std::chrono::duration<double>(kIdleSettleSeconds));
-    for (IdleProcess& p : idle) p.cpuSecondsAtStart = cpuSeconds(p.pid);
-    auto windowStart = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-    double window = millisSince(windowStart) / 1000;
-    for (IdleProcess& p : idle) {
-        double used = cpuSeconds(p.pid);
-        if (used >= 0 && p.cpuSecondsAtStart >= 0) p.cpuPercent = 100 * (used - p.cpuSecondsAtStart) / window;
-        p.rssMb = residentMb(p.pid);
-        kill(p.pid, SIGTERM);
+    std::vector<IdleProcess> idle;
+    for (const std::string& screen : options.screens) {
+        fs::path dir = root / ("idle-" + screen);
+        fs::create_directories(dir);
+        pid_t pid = startIdleKavo(kavo, screen, dir.string());
+        if (!pid) {
+            std::fprintf(stderr, "screen_bench: cannot start %s\n", kavo.c_str());
+            return 1;
+        }
+        idle.push_back({screen, pid});
     }
-    for (IdleProcess& p : idle) waitpid(p.pid, nullptr, 0);
+    measureIdle(idle, options.idleSeconds);
     fs::remove_all(root);
 
     std::printf(
@@ -232,9 +269,9 @@ int main(int argc, char** argv) {
         "| idle CPU %% | RSS MB |\n|---|---|---|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < options.screens.size(); ++i) {
         const FrameFigures& f = figures[i];
-        std::printf("| %s | %.1f | %.1f | %.2f | %.2f | %d | %d | %.1f | %.1f |\n",
+        std::printf("| %s | %.1f | %.1f | %.2f | %.2f | %d | %d | %.2f%s | %.1f |\n",
                     options.screens[i].c_str(), f.openMs, f.fadeMaxMs, f.medianMs, f.p99Ms, f.drawCalls,
-                    f.textureSwitches, idle[i].cpuPercent, idle[i].rssMb);
+                    f.textureSwitches, idle[i].cpuPercent, idle[i].settled ? "" : " (moving)", idle[i].rssMb);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/MainSplash.h"
 #include "app/ScreenRegistry.h"
 #include "app/StartUp.h"
 #include "core/NativeController.h"
@@ -22,8 +23,16 @@ void GameApp::initGLContextAttrs() {
 
 bool GameApp::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
-    // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
-    if (!director->hasView() && !director->createView("Kavo")) return false;
+    if (!director->hasView()) {
+        // The splash's pictures decode while SDL makes the window and its renderer.
+        int width = director->getViewOptions().width;
+        if (first_ == ScreenId::Splash && width > 0) {
+            director->setContentScaleFactor(kDesignWidth / static_cast<float>(width));
+            director->prefetchImages(MainSplash::imagesShown());
+        }
+        // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
+        if (!director->createView("Kavo")) return false;
+    }
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);

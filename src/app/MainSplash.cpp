@@ -51,13 +51,18 @@ Scene* MainSplash::createScene() {
     return buildScreenScene<MainSplash>();
 }
 
-bool MainSplash::init() {
-    if (!Layer::init()) return false;
-    // The pictures decode on worker threads while the stored data is prepared.
+std::vector<std::string> MainSplash::imagesShown() {
     std::vector<std::string> images = {"splash_kavo_back.png", "splash_kavo_normal.png",
                                        LocalizedString("SplashTitle", "SplashTitle")};
     for (const GearSpec& gear : kGears) images.push_back(gear.image);
-    Director::getInstance()->getTextureCache().prefetch(images);
+    return images;
+}
+
+bool MainSplash::init() {
+    if (!Layer::init()) return false;
+    // The pictures decode on worker threads while the stored data is prepared (at the program's start they
+    // were asked for before the window was made, and are not asked for twice).
+    Director::getInstance()->prefetchImages(imagesShown());
     StartUp::prepareStoredData();
     playSe_ = SaveData::loadBool(savekey::kPlaySe);
     NativeController::getAppVersionName();

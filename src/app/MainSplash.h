@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Layer.h"
@@ -19,6 +20,8 @@ class Sprite;
 class MainSplash : public engine::Layer {
   public:
     static engine::Scene* createScene();
+    /// The image files the splash shows, for decoding ahead.
+    static std::vector<std::string> imagesShown();
     MainSplash() = default;
     bool init() override;
     void onEnterTransitionDidFinish() override;

@@ -25,6 +25,12 @@ void SaveData::saveString(const std::string& key, const std::string& value) {
 void SaveData::saveBool(const std::string& key, bool value) {
     store().setBool(key, value);
 }
+void SaveData::saveIntsLater(const std::vector<std::pair<std::string, int>>& entries) {
+    store().setIntegersLater(entries);
+}
+std::function<void()> SaveData::takePendingWrite() {
+    return store().takePendingWrite();
+}
 int SaveData::loadInt(const std::string& key) {
     return store().getInteger(key);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The game's only door to the settings store: typed reads and writes, each write flushed at once.
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Static typed access to the settings store. A key never written reads as 0, 0.0, false or "".
 class SaveData {
@@ -11,6 +14,11 @@ class SaveData {
     static void saveDouble(const std::string& key, double value);
     static void saveString(const std::string& key, const std::string& value);
     static void saveBool(const std::string& key, bool value);
+    /// Several ints that read back at once but reach the file only with takePendingWrite()'s write.
+    static void saveIntsLater(const std::vector<std::pair<std::string, int>>& entries);
+    /// The durable write of every value, those saved later included, to run off the main thread; empty when
+    /// the file must not be written.
+    static std::function<void()> takePendingWrite();
     static int loadInt(const std::string& key);
     static float loadFloat(const std::string& key);
     static double loadDouble(const std::string& key);

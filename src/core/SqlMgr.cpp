@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <cstdio>
+#include <thread>
+#include <utility>
 
 #include "core/SaveData.h"
 #include "core/SaveKeys.h"
 #include "core/TextFields.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 
@@ -155,6 +157,8 @@ std::string SqlMgr::databasePath() {
 
 bool SqlMgr::openSql() {
     if (db_) return true;
+    // A commit still being written off the main thread: what is read next must hold it.
+    engine::BackgroundWrites::instance().waitUntilDone();
     std::string path = databasePath();
     // The whole file is checked once per process (and again after a statement met damage); later opens only
     // read the schema, which keeps opening cheap for screens that open the database several times.
@@ -171,12 +175,50 @@ bool SqlMgr::openSql() {
     return false;
 }
 
+bool SqlMgr::deferCommit() {
+    if (!db_ || deferring_) return deferring_;
+    deferring_ = sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return deferring_;
+}
+
+void SqlMgr::afterCommit(std::function<std::function<void()>()> prepare) {
+    if (deferring_)
+        afterCommit_.push_back(std::move(prepare));
+    else if (std::function<void()> job = prepare())
+        job();
+}
+
 bool SqlMgr::closeSql() {
     if (!db_) return true;
+    if (deferring_) {
+        handOverCommit();
+        return true;
+    }
     int code = sqlite3_close(db_);
     if (code != SQLITE_OK) return false;
     db_ = nullptr;
     return true;
+}
+
+void SqlMgr::handOverCommit() {
+    std::vector<std::function<void()>> after;
+    for (auto& prepare : afterCommit_)
+        if (std::function<void()> job = prepare()) after.push_back(std::move(job));
+    afterCommit_.clear();
+    deferring_ = false;
+    sqlite3* db = std::exchange(db_, nullptr);
+    // The connection now belongs to the writer thread; openSql() waits for it to be done.
+    engine::BackgroundWrites::instance().post([db, after = std::move(after)] {
+        bool committed = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!committed) {
+            std::fprintf(stderr, "kavo: a run could not be committed to the score database: %s\n",
+                         sqlite3_errmsg(db));
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        if (committed)
+            for (const auto& job : after) job();
+    });
 }
 
 SqlMgr::FileState SqlMgr::openFile(const std::string& path, bool fullCheck) {

@@ -2,6 +2,7 @@
 // The score database "score.db" in the writable directory: finished exercise runs ("tab_score") and finished
 // hub plays ("tab_vantu"). Engine thread only; the file is opened and closed around each use.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +42,17 @@ class SqlMgr {
     /// A damaged file is renamed aside ("score.db.damaged-<epochseconds>") and replaced by a new, empty one.
     /// Statements wait up to a few seconds while another process holds the file.
     bool openSql();
-    /// Closes the handle opened by openSql(); true also when nothing was open.
+    /// Closes the handle opened by openSql(); true also when nothing was open. After deferCommit() the commit
+    /// and the close go to the writer thread (engine::BackgroundWrites) instead, and return at once.
     bool closeSql();
+    /// Starts a transaction on the open handle whose durable commit closeSql() leaves to the writer thread:
+    /// until then this handle reads its own changes, and the next openSql() waits for the commit. False when
+    /// nothing is open or the transaction cannot start (the statements then commit one by one, as usual).
+    bool deferCommit();
+    /// `prepare` runs on this thread at closeSql(); the job it returns (if any) runs on the writer thread once
+    /// the deferred commit has succeeded (it is dropped when the commit fails). Without deferCommit() both
+    /// run now.
+    void afterCommit(std::function<std::function<void()>()> prepare);
 
     /// Creates "tab_score"; false when it exists already or nothing is open.
     bool createTable();
@@ -112,6 +122,10 @@ class SqlMgr {
     bool importInOneTransaction(const std::vector<std::string>& records, std::optional<ImportedRun>& first);
     std::optional<ImportedRun> importRecord(const std::string& record);
 
+    void handOverCommit();
+
     sqlite3* db_ = nullptr;
+    bool deferring_ = false;
+    std::vector<std::function<std::function<void()>()>> afterCommit_;
     std::string checkedPath_;  // the file whose full check passed in this process
 };

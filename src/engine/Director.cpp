@@ -55,6 +55,7 @@ Director::~Director() {
     scheduler_->unscheduleAll();
     AutoreleasePool::drain();
     textureCache_.reset();
+    earlyPrefetcher_.reset();
     renderer_.reset();
     platform_.reset();
 }
@@ -68,8 +69,18 @@ bool Director::createView(const std::string& name) {
     if (!platform_->createView(name, viewOptions_, glAttrs_)) return false;
     winSize_ = {static_cast<float>(viewOptions_.width), static_cast<float>(viewOptions_.height)};
     renderer_ = std::make_unique<Renderer>(platform_->renderer());
-    textureCache_ = std::make_unique<TextureCache>(platform_->renderer());
+    textureCache_ = std::make_unique<TextureCache>(platform_->renderer(), std::move(earlyPrefetcher_));
     return true;
+}
+
+void Director::prefetchImages(const std::vector<std::string>& fileNames) {
+    if (hasView()) {
+        getTextureCache().prefetch(fileNames);
+        return;
+    }
+    if (!earlyPrefetcher_) earlyPrefetcher_ = std::make_unique<ImagePrefetcher>();
+    // Without a view the density is not known yet: one window unit per screen pixel, as on most desktops.
+    TextureCache::requestVariants(*earlyPrefetcher_, fileNames, 1 / contentScaleFactor_);
 }
 
 Viewport Director::getViewport() const {

@@ -22,6 +22,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 class TextureCache;
+class ImagePrefetcher;
 
 /// When frames are drawn.
 enum class DrawPolicy {
@@ -134,6 +135,9 @@ class Director : public PlatformClient {
     ActionManager& getActionManager() { return *actionManager_; }
     EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
     TextureCache& getTextureCache();
+    /// Starts decoding, off the main thread, images the first screen will show; before the view exists
+    /// (while the window and renderer are being made) they are picked for the content scale factor set.
+    void prefetchImages(const std::vector<std::string>& fileNames);
     Renderer* getRenderer() const { return renderer_.get(); }
 
   private:
@@ -180,6 +184,7 @@ class Director : public PlatformClient {
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     std::unique_ptr<TextureCache> textureCache_;
+    std::unique_ptr<ImagePrefetcher> earlyPrefetcher_;  // images asked for before the view; then the cache's
     std::unique_ptr<Renderer> renderer_;
 };
 

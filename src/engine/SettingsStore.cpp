@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/BackgroundWrites.h"
 #include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 #include "engine/NumberText.h"
@@ -241,13 +242,17 @@ void SettingsStore::resetInstanceForTests(const std::string& filePath) {
 
 template <typename Wanted>
 Wanted SettingsStore::read(const std::string& key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return Wanted{};
-    return std::visit([](const auto& stored) { return convert<Wanted>(stored); }, it->second);
+    const Value* stored = nullptr;
+    if (auto later = later_.find(key); later != later_.end())
+        stored = &later->second;
+    else if (auto now = values_.find(key); now != values_.end())
+        stored = &now->second;
+    if (!stored) return Wanted{};
+    return std::visit([](const auto& value) { return convert<Wanted>(value); }, *stored);
 }
 
 bool SettingsStore::contains(const std::string& key) const {
-    return values_.count(key) != 0;
+    return values_.count(key) != 0 || later_.count(key) != 0;
 }
 
 bool SettingsStore::getBool(const std::string& key) const {
@@ -283,8 +288,42 @@ bool SettingsStore::setString(const std::string& key, const std::string& value) 
 }
 
 bool SettingsStore::set(const std::string& key, Value value) {
+    later_.erase(key);  // set now: the newer value wins
+    // A value the file holds already needs no durable write (the game stores the same version name, the
+    // same featured puzzle and the like at every start).
+    if (fileCurrent_ && holds(key, value)) return true;
     values_.insert_or_assign(key, std::move(value));
     return flush();
+}
+
+void SettingsStore::setIntegersLater(const std::vector<std::pair<std::string, int>>& entries) {
+    for (const auto& [key, value] : entries) later_.insert_or_assign(key, value);
+}
+
+std::function<void()> SettingsStore::takePendingWrite() {
+    for (auto& [key, value] : later_) values_.insert_or_assign(key, std::move(value));
+    later_.clear();
+    if (damagedFileInPlace_) damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
+    if (unreadableFileInPlace_ || damagedFileInPlace_) {
+        fileCurrent_ = false;
+        return {};
+    }
+    waitForBackgroundWrite();
+    backgroundWriteTaken_ = true;
+    // Whether the write lands is known only later: the next change writes again whatever it finds.
+    fileCurrent_ = false;
+    return [path = filePath_, bytes = encodeStore(values_)] { DurableFile::replace(path, bytes); };
+}
+
+void SettingsStore::waitForBackgroundWrite() {
+    if (!backgroundWriteTaken_) return;
+    BackgroundWrites::instance().waitUntilDone();
+    backgroundWriteTaken_ = false;
+}
+
+bool SettingsStore::holds(const std::string& key, const Value& value) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second == value;
 }
 
 void SettingsStore::load() {
@@ -294,6 +333,7 @@ void SettingsStore::load() {
         // Not damage: the file may be whole and only out of reach (permissions, another user). Overwriting
         // it with defaults would lose everything in it.
         unreadableFileInPlace_ = true;
+        fileCurrent_ = false;
         std::fprintf(stderr, "kavo: cannot read the settings in %s (%s); running on defaults, the file is left as it is\n",
                      filePath_.c_str(), std::strerror(file.error));
         return;
@@ -301,18 +341,23 @@ void SettingsStore::load() {
     auto decoded = decodeStore<decltype(values_)>(*file.bytes);
     if (!decoded) {
         damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
+        fileCurrent_ = false;
         return;
     }
     values_ = std::move(decoded->values);
+    fileCurrent_ = decoded->droppedEntries == 0;
     // The file stays in use with what could be read; the whole of it is kept for inspection.
     if (decoded->droppedEntries > 0) DurableFile::copyDamagedAside(filePath_, *file.bytes);
 }
 
 bool SettingsStore::flush() {
+    waitForBackgroundWrite();  // an older picture of the store must not land over this one
+    fileCurrent_ = false;
     if (unreadableFileInPlace_) return false;
     if (damagedFileInPlace_) damagedFileInPlace_ = !DurableFile::moveDamagedAside(filePath_);
     if (damagedFileInPlace_) return false;
-    return DurableFile::replace(filePath_, encodeStore(values_));
+    fileCurrent_ = DurableFile::replace(filePath_, encodeStore(values_));
+    return fileCurrent_;
 }
 
 }  // namespace engine

@@ -2,15 +2,19 @@
 // The engine's typed key-value settings store, kept in one JSON file.
 // Main thread only: nothing here is locked.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 /// Maps keys to typed values (bool, int, float, double, string) and writes the whole map to its file,
-/// atomically and durably, on every set.
+/// atomically and durably, on every set that changes what the file holds (setting the value a key holds
+/// already writes nothing).
 ///
 /// Reads never fail: a missing key reads as the zero of the asked type, and a value stored under
 /// another type is converted:
@@ -61,6 +65,15 @@ class SettingsStore {
     /// Stores a string and flushes; true when the file now holds it.
     bool setString(const std::string& key, const std::string& value);
 
+    /// Stores several ints that read back at once but reach the file only through the write that
+    /// takePendingWrite() hands out: for values that must not be on disk before something else is (a raised
+    /// clear count before its run). Other writes until then leave them out of the file.
+    void setIntegersLater(const std::vector<std::pair<std::string, int>>& entries);
+    /// The durable write of everything stored, the values set later included, to be run off the main thread
+    /// (see BackgroundWrites); every later write waits for BackgroundWrites to be done first. Empty when the
+    /// file must not be written (damaged or unreadable).
+    std::function<void()> takePendingWrite();
+
     /// True when `key` holds a value of any type.
     bool contains(const std::string& key) const;
     /// The file the store lives in.
@@ -70,6 +83,9 @@ class SettingsStore {
     using Value = std::variant<bool, int, float, double, std::string>;
 
     bool set(const std::string& key, Value value);
+    /// True when `key` holds exactly `value` (same type, same value) in memory.
+    bool holds(const std::string& key, const Value& value) const;
+    void waitForBackgroundWrite();
     void load();
     bool flush();
     template <typename Wanted>
@@ -83,6 +99,12 @@ class SettingsStore {
     bool damagedFileInPlace_ = false;
     // A file that exists but could not be read: it may be whole, so it is never written over.
     bool unreadableFileInPlace_ = false;
+    // Values set to be written later, read before values_; never in a file written before takePendingWrite().
+    std::map<std::string, Value> later_;
+    // A write taken by takePendingWrite() may still be running: later writes wait for it.
+    bool backgroundWriteTaken_ = false;
+    // The file holds exactly values_ (a missing file holds the empty store; after a failed write it may not).
+    bool fileCurrent_ = true;
 };
 
 }  // namespace engine

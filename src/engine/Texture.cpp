@@ -99,17 +99,28 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
     // Decoded through Image so that damaged or oversized files are refused before they are decoded.
-    std::optional<std::unique_ptr<Image>> prefetched = prefetcher_.take(path);
+    std::optional<std::unique_ptr<Image>> prefetched = prefetcher_->take(path);
     std::unique_ptr<Image> image = prefetched ? std::move(*prefetched) : Image::fromFile(path);
     return image ? addSurface(path, image->surface(), scale) : nullptr;
 }
 
+TextureCache::TextureCache(SDL_Renderer* renderer, std::unique_ptr<ImagePrefetcher> prefetcher)
+    : renderer_(renderer),
+      atlas_(renderer),
+      prefetcher_(prefetcher ? std::move(prefetcher) : std::make_unique<ImagePrefetcher>()) {}
+
 void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
+    std::vector<std::string> uncached;
     float shown = shownPixels();
-    for (const std::string& fileName : fileNames) {
-        std::string path = variantFor(fileName, shown).first;
-        if (!path.empty() && !textures_.count(path)) prefetcher_.request(path);
-    }
+    for (const std::string& fileName : fileNames)
+        if (!textures_.count(variantFor(fileName, shown).first)) uncached.push_back(fileName);
+    requestVariants(*prefetcher_, uncached, shown);
+}
+
+void TextureCache::requestVariants(ImagePrefetcher& prefetcher, const std::vector<std::string>& fileNames,
+                                   float shownPixels) {
+    for (const std::string& fileName : fileNames)
+        if (std::string path = variantFor(fileName, shownPixels).first; !path.empty()) prefetcher.request(path);
 }
 
 Texture* TextureCache::makeTexture(SDL_Surface* surface, float sourceScale) {

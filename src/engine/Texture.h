@@ -3,6 +3,7 @@
 // loads each image file once and keeps it across screens within a memory budget.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,14 +66,15 @@ class TextureCache {
     /// Bytes of textures kept for later screens when nothing shows them.
     static constexpr size_t kDefaultBudgetBytes = 12u << 20;
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer), atlas_(renderer) {}
+    /// Takes over `prefetcher` (images requested before the renderer existed) when given one.
+    explicit TextureCache(SDL_Renderer* renderer, std::unique_ptr<ImagePrefetcher> prefetcher = nullptr);
     /// The texture of an image resource (resolved through the file search paths), or nullptr.
     Texture* addImage(const std::string& fileName);
     /// Starts decoding, off the main thread, the images a screen about to be built will ask addImage() for;
     /// those cached already are skipped.
     void prefetch(const std::vector<std::string>& fileNames);
     /// Images asked for by prefetch() and not yet taken by addImage().
-    size_t prefetchesPending() const { return prefetcher_.pending(); }
+    size_t prefetchesPending() const { return prefetcher_->pending(); }
     /// Caches a texture made from `surface` under `key` (replacing any), or nullptr.
     Texture* addSurface(const std::string& key, SDL_Surface* surface, float sourceScale = 1);
     /// A texture of `surface` that is not cached (text rasters), packed in the atlas when it fits.
@@ -95,6 +97,10 @@ class TextureCache {
     /// The resource name of the copy of `fileName` to load when one of its pixels is shown over `shownPixels`
     /// screen pixels, and that copy's pixels per full-size pixel.
     static std::pair<std::string, float> variantFor(const std::string& fileName, float shownPixels);
+    /// Asks `prefetcher` to decode the copies of `fileNames` that addImage() will load when a full-size pixel
+    /// is shown over `shownPixels` screen pixels.
+    static void requestVariants(ImagePrefetcher& prefetcher, const std::vector<std::string>& fileNames,
+                                float shownPixels);
 
   private:
     struct Entry {
@@ -113,7 +119,7 @@ class TextureCache {
     size_t budgetBytes_ = kDefaultBudgetBytes;
     std::unordered_map<std::string, Entry> textures_;
     mutable uint64_t clock_ = 0;
-    ImagePrefetcher prefetcher_;  // last, so that its workers stop first
+    std::unique_ptr<ImagePrefetcher> prefetcher_;  // last, so that its workers stop first
 };
 
 }  // namespace engine

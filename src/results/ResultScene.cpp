@@ -131,7 +131,6 @@ bool ResultScene::init() {
     addResultPanel();
     addHistoryPanel(std::move(histories));
     setButtonClicked(kResultTab);
-    shareMessage_ = UtilitiesFunc::getGameShareMessage();
     registerBackKey();
     return true;
 }
@@ -154,6 +153,8 @@ ResultScene::Histories ResultScene::recordRun() {
         histories[id] = recorded.longTrimDue && id == sceneTag_
                             ? db->selectDataByGameId(id, RunRecorder::kHistoryRows)
                             : db->selectDataByGameId(id);
+    // Read on the connection that holds the new run: a later open would wait for its commit.
+    shareMessage_ = UtilitiesFunc::getGameShareMessage();
     db->closeSql();
     if (recorded.longTrimDue) RunRecorder::trimLongHistory(sceneTag_);
     return histories;

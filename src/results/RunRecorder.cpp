@@ -10,6 +10,9 @@
 RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreEvaluation& evaluation, long now,
                                           int clearCount, int allStars) {
     Recorded recorded;
+    // The durable commit is left to the writer thread when the screen closes the database: the screen
+    // shows what this connection holds, and the next open waits for the commit.
+    db.deferCommit();
     int id = static_cast<int>(now);
     if (!db.insertData(id, "", sceneTag, evaluation.time(0), evaluation.time(1), evaluation.time(2),
                        evaluation.time(3), evaluation.time(4), evaluation.time(5),
@@ -17,14 +20,17 @@ RunRecorder::Recorded RunRecorder::record(SqlMgr& db, int sceneTag, const ScoreE
         std::fprintf(stderr, "kavo: the run of scene %d at %ld could not be stored in the score database\n",
                      sceneTag, now);
     recorded.clearCount = clearCount + 1;
-    SaveData::saveInt(savekey::kGameClearCount, recorded.clearCount);
     if (sceneTag >= 1 && sceneTag <= savekey::kGameCount) {
         recorded.longTrimDue = db.countScores(sceneTag) > kInlineTrimRows;
         if (!recorded.longTrimDue) trimGameHistory(sceneTag, kHistoryRows);
     }
     if (sceneTag == 0)
         NativeController::sendLearderBoard(kLeaderboard, UtilitiesFunc::getResultAllPoint(evaluation.pointSum()));
-    SaveData::saveInt(savekey::kAllStars, allStars + evaluation.stars());
+    // Both counters in one durable write once the row has committed: a raised clear count always has its
+    // run stored.
+    SaveData::saveIntsLater({{savekey::kGameClearCount, recorded.clearCount},
+                             {savekey::kAllStars, allStars + evaluation.stars()}});
+    db.afterCommit([] { return SaveData::takePendingWrite(); });
     return recorded;
 }
 

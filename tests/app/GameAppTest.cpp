@@ -3,15 +3,21 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "app/GameApp.h"
 #include "app/LaunchOptions.h"
+#include "app/MainSplash.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "engine/platform/Platform.h"
 #include "exercise/GameScene01.h"
+#include "host/HostBridge.h"
+#include "host/RecordingHost.h"
 #include "support/AppTestSupport.h"
 
 using namespace engine;
@@ -41,6 +47,36 @@ TEST_F(StartUp, LaunchCreatesTheViewSetsTheFrameAndScaleAndRunsTheFirstScreen) {
     EXPECT_FALSE(director->isInTransition()) << "the first screen runs without a fade";
     ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<GameScene01*>(director->getRunningScene()->getChildren().front()), nullptr);
+}
+
+// At the default window size the splash shows its pictures at half size, not at the full size of a window
+// that has no content scale yet.
+class SplashStart : public FreshStore {
+  protected:
+    void SetUp() override {
+        FreshStore::SetUp();
+        FileUtils::instance().setSearchPaths({});
+        FileUtils::instance().setResourceRoot(std::getenv("KAVO_ASSET_DIR"));
+    }
+    HeadlessDriver driver{540, 960};
+};
+
+// The splash's pictures are asked for before the window exists, at the size the window will show them:
+// every one of them is then taken by the splash, and it loads no picture that was not asked for.
+TEST_F(SplashStart, LaunchOnTheSplashDecodesExactlyItsPicturesAhead) {
+    host::setCurrentHost(std::make_unique<host::RecordingHost>());  // the splash asks the host for its data
+    GameApp app(ScreenId::Splash);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    TextureCache& cache = Director::getInstance()->getTextureCache();
+    EXPECT_EQ(cache.prefetchesPending(), 0u) << "a picture decoded ahead was never used";
+    std::set<std::string> asked;
+    for (const std::string& image : MainSplash::imagesShown())
+        asked.insert(TextureCache::variantFor(image, 540.f / 1280).first);
+    EXPECT_EQ(asked.size(), 7u);
+    for (const std::string& path : asked) EXPECT_NE(cache.getTextureForKey(path), nullptr) << path;
+    EXPECT_EQ(cache.size(), asked.size()) << "the splash loads a picture it does not list";
+    Director::getInstance()->runWithScene(Scene::create());
+    host::setCurrentHost(nullptr);
 }
 
 TEST_F(StartUp, TimeAwayInTheBackgroundIsNeverAddedToTheTimer) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "engine/BackgroundWrites.h"
 
 namespace engine {
 namespace {
@@ -380,6 +384,113 @@ TEST_F(SettingsStoreTest, SetInAVanishedDirectoryFailsButKeepsTheValue) {
     EXPECT_FALSE(store.setString("s", "still here"));
     EXPECT_EQ(store.getInteger("k"), 2);
     EXPECT_EQ(store.getString("s"), "still here");
+}
+
+// Every write replaces the file by renaming a new one over it: a new inode means a write happened.
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
+    SettingsStore first(path_);
+    ASSERT_TRUE(first.setInteger("k", 1));
+    ASSERT_TRUE(first.setString("s", "text"));
+    ino_t written = inodeOf(path_);
+
+    SettingsStore store(path_);  // a later start, reading the file back
+    EXPECT_TRUE(store.setInteger("k", 1));
+    EXPECT_TRUE(store.setString("s", "text"));
+    EXPECT_EQ(inodeOf(path_), written);
+
+    struct Change {
+        const char* what;
+        std::function<bool(SettingsStore&)> set;
+    };
+    const Change changes[] = {{"another value", [](SettingsStore& s) { return s.setInteger("k", 2); }},
+                              {"another type", [](SettingsStore& s) { return s.setFloat("k", 2.f); }},
+                              {"a new key", [](SettingsStore& s) { return s.setBool("b", false); }},
+                              {"a key read back", [](SettingsStore& s) { return s.setInteger("n", 3); }}};
+    for (const Change& change : changes) {
+        ino_t before = inodeOf(path_);
+        EXPECT_TRUE(change.set(store)) << change.what;
+        EXPECT_NE(inodeOf(path_), before) << change.what << " was not written";
+    }
+    SettingsStore reread(path_);
+    EXPECT_EQ(reread.getInteger("k"), 2);
+    EXPECT_EQ(reread.getInteger("n"), 3);
+    EXPECT_TRUE(reread.contains("b"));
+}
+
+TEST_F(SettingsStoreTest, AValueWhoseWriteFailedIsWrittenWhenSetAgain) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.setInteger("k", 1));
+    fs::remove_all(dir_);
+    EXPECT_FALSE(store.setInteger("k", 2));
+    EXPECT_FALSE(store.setInteger("k", 2));  // the same value: the file still does not hold it
+    fs::create_directories(dir_);
+
+    EXPECT_TRUE(store.setInteger("k", 2));
+    EXPECT_EQ(SettingsStore(path_).getInteger("k"), 2);
+}
+
+TEST_F(SettingsStoreTest, ValuesSetLaterReadBackAtOnceButReachTheFileOnlyWithTheirWrite) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.setInteger("count", 4));
+    store.setIntegersLater({{"count", 5}, {"stars", 9}});
+    EXPECT_EQ(store.getInteger("count"), 5);
+    EXPECT_EQ(store.getInteger("stars"), 9);
+    EXPECT_TRUE(store.contains("stars"));
+
+    // A write in between stores everything else, and not the values that wait for their own write.
+    ASSERT_TRUE(store.setString("other", "x"));
+    {
+        SettingsStore onDisk(path_);
+        EXPECT_EQ(onDisk.getInteger("count"), 4);
+        EXPECT_FALSE(onDisk.contains("stars"));
+        EXPECT_EQ(onDisk.getString("other"), "x");
+    }
+
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 4) << "written before its write ran";
+    write();
+    SettingsStore onDisk(path_);
+    EXPECT_EQ(onDisk.getInteger("count"), 5);
+    EXPECT_EQ(onDisk.getInteger("stars"), 9);
+    EXPECT_EQ(onDisk.getString("other"), "x");
+    EXPECT_TRUE(filesNamedWith(".tmp").empty());
+}
+
+TEST_F(SettingsStoreTest, AWriteAfterABackgroundOneIsNotOvertakenByIt) {
+    SettingsStore store(path_);
+    store.setIntegersLater({{"count", 1}});
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    // The older picture is still queued behind a slow job when the newer value is set.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    BackgroundWrites::instance().post([released] { released.wait(); });
+    BackgroundWrites::instance().post(write);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.set_value();
+    });
+    EXPECT_TRUE(store.setInteger("count", 2));
+    releaser.join();
+    BackgroundWrites::instance().waitUntilDone();
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 2);
+}
+
+TEST_F(SettingsStoreTest, AValueSetNowReplacesOneSetLater) {
+    SettingsStore store(path_);
+    store.setIntegersLater({{"count", 1}});
+    ASSERT_TRUE(store.setInteger("count", 2));
+    EXPECT_EQ(store.getInteger("count"), 2);
+    std::function<void()> write = store.takePendingWrite();
+    ASSERT_TRUE(write);
+    write();
+    EXPECT_EQ(SettingsStore(path_).getInteger("count"), 2);
 }
 
 // Makes every write past `bytes` fail as on a full disk, for the life of the object.

@@ -11,10 +11,13 @@
 #include <set>
 #include <chrono>
 #include <string>
+#include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "ScoresTestSupport.h"
+#include "engine/BackgroundWrites.h"
 
 namespace {
 
@@ -297,6 +300,62 @@ TEST_F(OpenScoreDb, AWriteWaitsWhileAnotherConnectionHoldsTheFile) {
     release.join();
     sqlite3_close(other);
     EXPECT_EQ(db->selectAllData().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+/// The rows of score.db as another connection (a later process) would read them now.
+std::vector<int> idsOnDisk() {
+    std::vector<int> ids;
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(SqlMgr::databasePath().c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(other, 5000);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, "select columu_score_id from tab_score order by 1", -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) ids.push_back(sqlite3_column_int(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(other);
+    return ids;
+}
+
+// The run's commit is written off the main thread: the handle that wrote it reads it at once, the next open
+// reads it from the file, and what was to follow the commit has happened by then, in that order.
+TEST_F(OpenScoreDb, ADeferredCommitIsReadByTheNextOpenAndFollowedByItsWrite) {
+    ASSERT_TRUE(insert(db, {1, "", 0, 1, 1, 1, 1, 1, 1, "old"}));
+    ASSERT_TRUE(db->deferCommit());
+    ASSERT_TRUE(insert(db, {2, "", 0, 2, 2, 2, 2, 2, 2, "new"}));
+    EXPECT_EQ(idsOf(db->selectAllData()), (std::vector<int>{1, 2}));
+
+    std::vector<int> seenByTheFollowingWrite;
+    bool preparedOnThisThread = false;
+    std::thread::id self = std::this_thread::get_id();
+    db->afterCommit([&] {
+        preparedOnThisThread = std::this_thread::get_id() == self;
+        return std::function<void()>([&] { seenByTheFollowingWrite = idsOnDisk(); });
+    });
+    // Held back until the writer thread has gone through every job posted before.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine::BackgroundWrites::instance().post([released] { released.wait(); });
+    EXPECT_TRUE(db->closeSql());
+    EXPECT_EQ(idsOnDisk(), (std::vector<int>{1})) << "committed before closeSql() handed it over";
+    release.set_value();
+
+    ASSERT_TRUE(db->openSql());
+    EXPECT_FALSE(engine::BackgroundWrites::instance().busy());
+    EXPECT_TRUE(preparedOnThisThread);
+    EXPECT_EQ(seenByTheFollowingWrite, (std::vector<int>{1, 2}));
+    EXPECT_EQ(idsOf(db->selectAllData()), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ScoreDir, WithoutADeferredCommitWhatFollowsItRunsAtOnce) {
+    EXPECT_FALSE(db->deferCommit());  // nothing is open
+    bool ran = false;
+    db->afterCommit([&] { return std::function<void()>([&] { ran = true; }); });
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 
 #include "engine/MainThread.h"
 #include "engine/platform/PlatformClient.h"
@@ -16,12 +21,45 @@ namespace {
 // The event that only ends a wait: work was posted to the main thread.
 std::atomic<Uint32> wakeEventType{0};
 
+// Video drivers without a window system (dummy, offscreen, ...) have no way to block in SDL_WaitEvent: SDL
+// polls them every millisecond, a few per cent of a core while nothing moves. On those the loop sleeps here
+// instead, in slices short enough for a signal's quit event to be served soon.
+constexpr double kSleepSliceSeconds = 0.1;
+std::mutex sleepMutex;
+std::condition_variable sleepWake;
+bool wokenWhileSleeping = false;
+
 void pushWakeEvent() {
     Uint32 type = wakeEventType.load();
     if (type == 0) return;
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);
+    {
+        std::lock_guard lock(sleepMutex);
+        wokenWhileSleeping = true;
+    }
+    sleepWake.notify_one();
+}
+
+bool driverBlocksInWait() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    for (const char* blocking : {"x11", "wayland", "windows", "cocoa"})
+        if (std::strcmp(driver, blocking) == 0) return true;
+    return false;
+}
+
+/// Sleeps up to `seconds` (one slice at most) unless woken; then polls for the first queued event.
+bool sleepThenPoll(double seconds, SDL_Event& event) {
+    if (SDL_PollEvent(&event) == 1) return true;
+    auto slice = std::chrono::duration<double>(std::min(seconds, kSleepSliceSeconds));
+    {
+        std::unique_lock lock(sleepMutex);
+        sleepWake.wait_for(lock, slice, [] { return wokenWhileSleeping; });
+        wokenWhileSleeping = false;
+    }
+    return SDL_PollEvent(&event) == 1;
 }
 
 int waitMilliseconds(double seconds) {
@@ -55,8 +93,10 @@ void DesktopPlatform::wake() {
 }
 
 void DesktopPlatform::serveEvents(double seconds, PlatformClient& client) {
+    const bool blocks = driverBlocksInWait();
     SDL_Event event;
-    bool got = seconds <= 0      ? SDL_PollEvent(&event) == 1
+    bool got = seconds <= 0       ? SDL_PollEvent(&event) == 1
+               : !blocks          ? sleepThenPoll(seconds, event)
                : seconds == kIdle ? SDL_WaitEvent(&event) == 1
                                   : SDL_WaitEventTimeout(&event, waitMilliseconds(seconds)) == 1;
     if (!got) return;
