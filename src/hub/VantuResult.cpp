@@ -31,6 +31,7 @@ using namespace engine;
 
 namespace {
 
+constexpr int kZBoardCover = 9;
 constexpr int kZTitle = 10;
 constexpr int kZTime = 13;
 constexpr int kZIndex = 14;
@@ -174,6 +175,13 @@ void VantuResult::setGameStar(int stars) {
 // ---- Result view ----
 
 void VantuResult::addResultView() {
+    // The veil is light and not opaque, so a coloured board would show through it as a ghost behind the
+    // history: the theme's picture covers the board first, and the veil lies over that alone.
+    boardCover_ = UtilitiesObject::getBackgroundSprite(size_.width, size_.height);
+    boardCover_->setName("vantuResultBoardCover");
+    hide(boardCover_);
+    addChild(boardCover_, kZBoardCover);
+
     Color4B base = UtilitiesColor::background01();
     background_ =
         UtilitiesObject::createResizeSprite(Color3B{base.r, base.g, base.b}, size_.width, size_.height);
@@ -342,6 +350,7 @@ void VantuResult::fillHistory() {
 // ---- Showing the result ----
 
 void VantuResult::showResultView() {
+    UtilitiesView::showView(boardCover_, kOpaque, 2 * kStep, kStep, 0, 0);
     UtilitiesView::showView(background_, kBackgroundOpacity, 2 * kStep, kStep, 0, 0);
     for (Sprite* star : emptyStars_) UtilitiesView::showView(star, kOpaque, 2 * kStep, 3 * kStep, 0, 0);
     int earned = std::clamp(stars_, 0, 5);

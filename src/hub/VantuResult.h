@@ -122,6 +122,7 @@ class VantuResult : public engine::Layer {
     engine::Label* title_ = nullptr;
     engine::Label* timeLabel_ = nullptr;
     engine::Label* indexLabel_ = nullptr;
+    engine::Sprite* boardCover_ = nullptr;
     engine::Sprite* background_ = nullptr;
     ButtonParts back_, replay_, download_;
     engine::Sprite* downloadIcon_ = nullptr;

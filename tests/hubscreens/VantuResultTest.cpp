@@ -2,10 +2,13 @@
 // recorded play and the history on a real score.db, the stars and the timing of the slide-in, the buttons,
 // the help dialog and the screen capture.
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ScrollView.h"
@@ -44,6 +47,18 @@ class VantuResultTest : public HubScreenFixture {
     /// must not share a time (their id) when the clock ticks between two stores.
     void storePlay(int stage, int stars, long ago) const {
         V::recordVantuPlay(stage, stars, startedAt - ago);
+    }
+
+    /// The frame on screen, read back from a PNG the driver writes.
+    std::unique_ptr<engine::Image> frame() {
+        std::string path = freshTestDir("frame") + "frame.png";
+        EXPECT_TRUE(driver->writePng(path));
+        return engine::Image::fromFile(path);
+    }
+    static bool samePixels(const engine::Image& a, const engine::Image& b) {
+        std::size_t bytes = static_cast<std::size_t>(a.width()) * a.height() * 4;
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::equal(a.pixels(), a.pixels() + bytes, b.pixels());
     }
 
     const long startedAt = UtilitiesFunc::getNowSecond();
@@ -193,6 +208,20 @@ TEST_F(VantuResultTest, TheHistorySlidesInAfterTheEarnedStars) {
         for (const auto& play : V::loadVantuPlays(104)) db->deleteVantuData(play.id);
         db->closeSql();
     }
+}
+
+TEST_F(VantuResultTest, NothingOfThePuzzlesBoardShowsThroughTheResultView) {
+    VantuResult* result = openPuzzle(103);
+    engine::Node* board = engine::LayerColor::create({220, 40, 40, 255});
+    result->getParent()->addChild(board);
+    result->setGameStar(3);
+    result->setGameOver();
+    driver->stepSeconds(allShownAfter(3));
+    std::unique_ptr<engine::Image> withBoard = frame();
+    board->setVisible(false);
+    std::unique_ptr<engine::Image> withoutBoard = frame();
+    ASSERT_TRUE(withBoard && withoutBoard);
+    EXPECT_TRUE(samePixels(*withBoard, *withoutBoard));
 }
 
 TEST_F(VantuResultTest, ResultButtonsTakeNoTouchesDuringPlay) {
