@@ -16,12 +16,12 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Ref.h"
-#include "engine/ScreenCapture.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "hub/VantuDialog.h"
 #include "hub/VantuUtilities.h"
 #include "ui/Golden.h"
+#include "ui/ShareScreen.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -42,8 +42,8 @@ constexpr int kZRows = 23;
 constexpr int kZEmptyStar = 24;
 constexpr int kZStar = 25;
 constexpr int kZButtons = 27;
-// The title bar is opaque and deep enough, and the corner numbers are not faded, so that white titles and dark
-// numbers read over every background.
+// The title bar is opaque and deep enough, and the corner numbers are not faded, so that white titles and
+// dark numbers read over every background.
 constexpr double kReadable = 3.6;
 constexpr int kBackgroundOpacity = 224;
 constexpr uint8_t kFaint = 128;
@@ -110,7 +110,8 @@ bool VantuResult::init() {
 
 void VantuResult::addTitleView() {
     Sprite* bar = UtilitiesObject::createResizeSprite(
-        UtilitiesColor::readableOn(UtilitiesColor::vantu_gray(), UtilitiesColor::vantu_text_white(), kReadable),
+        UtilitiesColor::readableOn(UtilitiesColor::vantu_gray(), UtilitiesColor::vantu_text_white(),
+                                   kReadable),
         size_.width, t_);
     bar->setPosition(size_.width / 2, titleY_);
     addChild(bar, kZTitle);
@@ -320,11 +321,9 @@ int VantuResult::getSqlCount() {
 void VantuResult::setSreenShot() {
     // Held until the capture reports, which may come after the puzzle has left its scene.
     RefPtr<VantuResult> self(this);
-    captureScreen(
-        [self](bool succeeded, const std::string& path) {
-            if (succeeded) self->screenshotPath_ = path;
-        },
-        kScreenshotFile);
+    share::captureScreenshot([self](bool succeeded, const std::string& path) {
+        if (succeeded) self->screenshotPath_ = path;
+    });
 }
 
 std::string VantuResult::getResultRowStar(int stars) {

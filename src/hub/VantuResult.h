@@ -30,8 +30,6 @@ class VantuResult : public engine::Layer {
     static constexpr int kHistoryRows = 10;
     /// Tags of the result buttons.
     static constexpr int kButtonBack = 0, kButtonReplay = 1, kButtonDownload = 2;
-    /// The file the screen is captured into.
-    static constexpr const char* kScreenshotFile = "screenshot.jpg";
 
     /// A new, initialised layer (autoreleased).
     static VantuResult* create();

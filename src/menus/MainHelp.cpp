@@ -16,12 +16,12 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/ScreenCapture.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
 #include "ui/Golden.h"
+#include "ui/ShareScreen.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -40,7 +40,6 @@ constexpr float kIconGap = 16;
 constexpr uint8_t kRowTextOpacity = 128;
 constexpr uint8_t kHeaderBackOpacity = 16;
 constexpr float kEaseRate = 2.f;
-constexpr const char* kScreenshotFile = "screenshot.jpg";
 
 struct RowEntry {
     const char* icon;
@@ -393,12 +392,7 @@ void MainHelp::showVantuNotice() {
 }
 
 void MainHelp::shareScreen() {
-    // The capture ends after the next drawn frame, when this layer may already be gone: keep only the text.
-    captureScreen(
-        [text = shareText_](bool succeeded, const std::string& path) {
-            if (succeeded) NativeController::openShareDialog(text, path);
-        },
-        kScreenshotFile);
+    share::shareScreenWith(shareText_);
 }
 
 void MainHelp::rateApp() {

@@ -18,11 +18,11 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "hub/VantuUtilities.h"
 #include "ui/BackKey.h"
 #include "ui/Golden.h"
+#include "ui/ShareScreen.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -40,7 +40,6 @@ constexpr float kOptionFade = 0.2f;
 constexpr float kDialogStep = 0.125f;
 constexpr uint8_t kDialogOpacity = 240;
 constexpr const char* kLeaderboardId = "kavo_leaderboard_point";
-constexpr const char* kScreenshotFile = "screenshot.jpg";
 constexpr const char* kMenuMusic = "bgm_back_00.mp3";
 
 struct ButtonSpec {
@@ -301,12 +300,7 @@ void MainMenu::pushMenuOptionRateCallback(Ref*) {
 
 void MainMenu::pushMenuOptionShareCallback(Ref*) {
     if (exitDialogShown_) return;
-    // The capture ends after the next drawn frame, when this layer may already be gone: keep only the text.
-    captureScreen(
-        [text = shareText_](bool succeeded, const std::string& path) {
-            if (succeeded) NativeController::openShareDialog(text, path);
-        },
-        kScreenshotFile);
+    share::shareScreenWith(shareText_);
 }
 
 // ---- Hub strip ----

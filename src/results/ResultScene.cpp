@@ -20,7 +20,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ParticleSystem.h"
-#include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "results/ResultHistoryList.h"
 #include "results/ResultPromotion.h"
@@ -29,6 +28,7 @@
 #include "results/RunRecorder.h"
 #include "ui/BackKey.h"
 #include "ui/Golden.h"
+#include "ui/ShareScreen.h"
 #include "ui/UtilitiesColor.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesObject.h"
@@ -708,12 +708,7 @@ void ResultScene::funButtonShareRate() {
 }
 
 void ResultScene::funButtonShareDialog() {
-    // The capture ends after the next drawn frame, when this screen may be gone: keep only the message.
-    captureScreen(
-        [message = shareMessage_](bool succeeded, const std::string& path) {
-            if (succeeded) NativeController::openShareDialog(message, path);
-        },
-        kScreenshotFile);
+    share::shareScreenWith(shareMessage_);
 }
 
 void ResultScene::pushMenuShareButtonCallback(Ref* sender) {

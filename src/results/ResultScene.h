@@ -43,8 +43,6 @@ class ResultScene : public engine::Layer {
     /// Tags of the share row's buttons.
     static constexpr int kShareDialogTag = 16;
     static constexpr int kShareRateTag = 17;
-    /// The file the share capture is written to, in the writable directory.
-    static constexpr const char* kScreenshotFile = "screenshot.jpg";
 
     /// A scene holding a new result screen (the caller opens it with the usual fade).
     static engine::Scene* createScene();

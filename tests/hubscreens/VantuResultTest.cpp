@@ -15,6 +15,7 @@
 #include "hub/VantuResult.h"
 #include "menus/MainMenu.h"
 #include "support/HubScreenFixture.h"
+#include "ui/ShareScreen.h"
 #include "ui/UtilitiesFunc.h"
 #include "ui/UtilitiesView.h"
 
@@ -315,7 +316,7 @@ TEST_F(VantuResultTest, TheScreenCaptureKeepsThePathOfTheWrittenFile) {
     driver->step(3);
     ASSERT_FALSE(result->screenshotPath().empty());
     std::filesystem::path shot(result->screenshotPath());
-    EXPECT_EQ(shot.filename(), VantuResult::kScreenshotFile);
+    EXPECT_EQ(shot.filename(), share::kScreenshotFile);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
 }
