@@ -18,11 +18,6 @@ struct Vertex {
     Vec2 uv;
 };
 
-/// Texture coordinates of a quad: (u0, v0) top left to (u1, v1) bottom right of the image.
-struct UvRect {
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-};
-
 /// How axis-aligned quads are drawn.
 enum class QuadPath {
     Geometry,  ///< batched into the run's SDL_RenderGeometry call (cheapest where a GPU draws triangles)

@@ -12,7 +12,6 @@
 
 #include "engine/ImagePrefetcher.h"
 #include "engine/Ref.h"
-#include "engine/Renderer.h"
 #include "engine/TextureAtlas.h"
 #include "engine/Types.h"
 

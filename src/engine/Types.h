@@ -131,4 +131,9 @@ struct AffineTransform {
     }
 };
 
+/// Texture coordinates of a quad: (u0, v0) top left to (u1, v1) bottom right of the image.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
 }  // namespace engine
