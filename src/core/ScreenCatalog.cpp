@@ -32,19 +32,30 @@ constexpr bool listedInEnumOrder() {
 }
 static_assert(listedInEnumOrder());
 
-std::array<ScreenCatalog::Factory, kScreens.size()>& factories() {
-    static std::array<ScreenCatalog::Factory, kScreens.size()> table{};
-    return table;
+struct Registration {
+    ScreenCatalog::Factory factory = nullptr;
+    ScreenCatalog::ImageList images = nullptr;
+};
+
+Registration& registrationOf(ScreenId id) {
+    static std::array<Registration, kScreens.size()> table{};
+    return table[static_cast<size_t>(id)];
 }
 
-ScreenCatalog::Factory& factoryOf(ScreenId id) {
-    return factories()[static_cast<size_t>(id)];
+ScreenCatalog::Factory factoryOf(ScreenId id) {
+    return registrationOf(id).factory;
 }
 
 }  // namespace
 
-void ScreenCatalog::registerScreen(ScreenId id, Factory factory) {
-    factoryOf(id) = factory;
+void ScreenCatalog::registerScreen(ScreenId id, Factory factory, ImageList images) {
+    registrationOf(id) = {factory, images};
+}
+
+void ScreenCatalog::prefetch(ScreenId id) {
+    if (!isAvailable(id)) return;
+    if (ImageList images = registrationOf(id).images)
+        engine::Director::getInstance()->prefetchImages(images());
 }
 
 engine::Scene* ScreenCatalog::create(ScreenId id) {
@@ -52,6 +63,7 @@ engine::Scene* ScreenCatalog::create(ScreenId id) {
 }
 
 void ScreenCatalog::open(ScreenId id) {
+    prefetch(id);
     if (engine::Scene* scene = create(id)) engine::Director::getInstance()->replaceScene(scene);
 }
 

@@ -39,12 +39,18 @@ class ScreenCatalog {
   public:
     /// Builds a new scene of one screen.
     using Factory = engine::Scene* (*)();
+    /// The image files a screen's build loads whatever the stored state.
+    using ImageList = std::vector<std::string> (*)();
 
-    /// Makes `factory` the way `id` is built (start-up registers every screen of the build).
-    static void registerScreen(ScreenId id, Factory factory);
+    /// Makes `factory` the way `id` is built (start-up registers every screen of the build), and `images`
+    /// what to decode ahead before it opens (screens with many pictures).
+    static void registerScreen(ScreenId id, Factory factory, ImageList images = nullptr);
+    /// Starts decoding the screen's listed images off the main thread, for a screen about to open.
+    static void prefetch(ScreenId id);
     /// A new scene of the screen, or nullptr when this build has no such screen.
     static engine::Scene* create(ScreenId id);
-    /// Replaces the running scene with a new one of the screen (the first scene runs without a fade).
+    /// Replaces the running scene with a new one of the screen (the first scene runs without a fade); its
+    /// listed images decode on worker threads while the build asks for them one by one.
     static void open(ScreenId id);
     /// True when this build has the screen.
     static bool isAvailable(ScreenId id);

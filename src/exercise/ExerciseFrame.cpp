@@ -232,6 +232,8 @@ void ExerciseFrame::clearAnime() {
                                            MoveTo::create(kLetterStep, home + Vec2(0, 0.1f * h))),
                              MoveTo::create(kLetterStep, home)));
     }
+    // The next screen's pictures decode during the wait.
+    ScreenCatalog::prefetch(nextScreen());
     layer_.runAction(
         Sequence::create(DelayTime::create(kClearWait), CallFunc::create([this] { clearStage(); })));
 }
@@ -249,6 +251,10 @@ void ExerciseFrame::clearStage() {
     // The wait for "CLEAR" runs on through the fade out: a player who left must not land in the next game
     // or have the run recorded.
     if (leaving_) return;
+    ScreenCatalog::open(nextScreen());
+}
+
+ScreenId ExerciseFrame::nextScreen() const {
     bool nextGame = config_.game < 6 && AppFunc::checkGameSceneTag(0);
-    ScreenCatalog::open(nextGame ? ScreenCatalog::game(config_.game + 1) : ScreenId::Result);
+    return nextGame ? ScreenCatalog::game(config_.game + 1) : ScreenId::Result;
 }

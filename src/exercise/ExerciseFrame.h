@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ScreenCatalog.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -93,6 +94,8 @@ class ExerciseFrame {
     engine::Label* numberLabel(const std::string& text, float fontSize, engine::Size box) const;
 
   private:
+    /// The next exercise of an all-games run, else the result screen.
+    ScreenId nextScreen() const;
     void buildTopBar();
     void buildTimerRow();
     void registerBackKey();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/BackgroundWrites.h"
 #include "engine/DeviceServices.h"
 #include "engine/MainThread.h"
 #include "host/AtomicFile.h"
@@ -43,7 +44,7 @@ DesktopHost::DesktopHost(const std::string& dataDir)
     : dataDir_(dataDir),
       reminderTimeScale_(reminderTimeScaleFromEnvironment()),
       notifications_(fileIn(dataDir, ReminderAgent::kScheduleFile)),
-      leaderboard_(fileIn(dataDir, "leaderboard.json")) {}
+      leaderboard_(std::make_shared<LocalLeaderboard>(fileIn(dataDir, "leaderboard.json"))) {}
 
 void DesktopHost::openShareDialog(const std::string& text, const std::string& imagePath) {
     {
@@ -108,11 +109,17 @@ void DesktopHost::cancelLocalNotification(const std::string& key, int id) {
 }
 
 void DesktopHost::sendLearderBoard(const std::string& board, int score) {
-    leaderboard_.post(board, score, nowEpochSeconds());
+    // The file's durable write goes to the writer thread: the result screen that posts the score is being
+    // built, and a phone's leaderboard service takes the score without waiting either.
+    engine::BackgroundWrites::instance().post(
+        [leaderboard = leaderboard_, board, score, time = nowEpochSeconds()] {
+            leaderboard->post(board, score, time);
+        });
 }
 
 void DesktopHost::showLearderBoard(const std::string& board) {
-    std::fputs(leaderboard_.text(board).c_str(), stdout);
+    engine::BackgroundWrites::instance().waitUntilDone();
+    std::fputs(leaderboard_->text(board).c_str(), stdout);
     engine::MainThread::post([] { callShowHostNotice(kNoticeLeaderboardPrinted); });
 }
 
@@ -164,7 +171,8 @@ std::vector<ScheduledNotification> DesktopHost::listNotifications() const {
 }
 
 std::string DesktopHost::leaderboardText() const {
-    return leaderboard_.text();
+    engine::BackgroundWrites::instance().waitUntilDone();
+    return leaderboard_->text();
 }
 
 void DesktopHost::openPage(const std::optional<std::string>& url) {

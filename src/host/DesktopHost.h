@@ -79,7 +79,7 @@ class DesktopHost : public HostBridge {
     Share lastShare() const;
     /// The scheduled notifications, soonest first (for `kavo --notifications`).
     std::vector<ScheduledNotification> listNotifications() const;
-    /// The leaderboard as text, best first (for `kavo --leaderboard`).
+    /// The leaderboard as text, best first (for `kavo --leaderboard`), once every posted score is written.
     std::string leaderboardText() const;
 
   private:
@@ -96,7 +96,8 @@ class DesktopHost : public HostBridge {
     DemoRewardedVideo video_;
     engine::RumbleDevice rumble_;
     NotificationSchedule notifications_;
-    LocalLeaderboard leaderboard_;
+    // Shared with the writer thread's pending posts, which may outlive the host.
+    std::shared_ptr<LocalLeaderboard> leaderboard_;
 };
 
 }  // namespace host

@@ -76,6 +76,14 @@ Scene* MainTheme::createScene() {
     return buildScreenScene<MainTheme>();
 }
 
+std::vector<std::string> MainTheme::imagesShown() {
+    std::vector<std::string> images = {"btn_close.png", "result_title_star.png", kTimeOfDayTile,
+                                       "theme_base.png", "theme_btn_close.png"};
+    for (int k = 0; k + 1 < savekey::kThemeSlots; ++k) images.push_back(AppFunc::getThemeButton(k));
+    for (const TileMark& mark : kTileMarks) images.push_back(mark.image);
+    return images;
+}
+
 // ---- Theme string rules ----
 
 std::string MainTheme::completeThemeData(std::string data) {

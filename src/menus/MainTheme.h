@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Layer.h"
@@ -42,6 +43,8 @@ class MainTheme : public engine::Layer {
 
     /// A scene holding a new gallery.
     static engine::Scene* createScene();
+    /// The pictures every gallery shows: its frame, the thirteen tiles and the dialog's parts.
+    static std::vector<std::string> imagesShown();
     MainTheme() = default;
     /// Reads theme string, current theme and balance, and builds background, title, grid and hidden dialog.
     bool init() override;

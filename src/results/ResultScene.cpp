@@ -92,6 +92,25 @@ Scene* ResultScene::createScene() {
     return buildScreenScene<ResultScene>();
 }
 
+std::vector<std::string> ResultScene::imagesShown() {
+    std::vector<std::string> images = {"btn_close.png",
+                                       "result_title_star.png",
+                                       "result_btn_gray.png",
+                                       "result_share_other_google.png",
+                                       "result_share_rate.png",
+                                       "result_star_base.png",
+                                       kStarIcon,
+                                       "result_reward_button.png",
+                                       "result_reward_icon.png",
+                                       "result_reward_done_icon.png",
+                                       "result_rate_dialog_arraw.png",
+                                       "result_rate_dialog_base.png",
+                                       "result_rate_dialog_late.png",
+                                       "result_rate_dialog_version.png"};
+    for (int tag = 0; tag < kTabs; ++tag) images.push_back(getButtonPng(tag));
+    return images;
+}
+
 ResultScene::ResultScene() : evaluation_(std::array<float, kGames>{}) {}
 
 ResultScene::~ResultScene() = default;

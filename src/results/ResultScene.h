@@ -46,6 +46,9 @@ class ResultScene : public engine::Layer {
 
     /// A scene holding a new result screen (the caller opens it with the usual fade).
     static engine::Scene* createScene();
+    /// The pictures every result screen loads whatever the run: buttons, share row, star row, reward and
+    /// rate dialog parts.
+    static std::vector<std::string> imagesShown();
     ResultScene();
     ~ResultScene() override;
 

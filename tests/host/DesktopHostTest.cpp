@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/MainThread.h"
 #include "host/DesktopHost.h"
 #include "host/HostEntryPoints.h"
@@ -135,6 +136,16 @@ TEST_F(DesktopHostTest, LeaderboardPostsAreListedBestFirst) {
     const auto text = host.leaderboardText();
     EXPECT_LT(text.find("1. 700"), text.find("2. 300")) << text;
     EXPECT_TRUE(std::filesystem::exists(dir.file("leaderboard.json")));
+}
+
+TEST_F(DesktopHostTest, AScorePostedJustBeforeTheHostEndsIsStillWritten) {
+    {
+        host::DesktopHost leaving(dir.path().string());
+        leaving.sendLearderBoard("kavo_leaderboard_point", 512);
+    }
+    engine::BackgroundWrites::instance().waitUntilDone();
+    const auto text = host::DesktopHost(dir.path().string()).leaderboardText();
+    EXPECT_NE(text.find("1. 512"), std::string::npos) << text;
 }
 
 // Clipboard and event queue need SDL's video subsystem (the dummy driver under CTest).
