@@ -1,14 +1,15 @@
 // The browser build's figures, measured in Debian's chromium (headless, WebGL on SwiftShader, ANGLE's CPU
 // renderer) on this machine, printed as a table:
-//   cd web/tests && node bench.mjs [--runs N]
+//   cd web/tests && node bench.mjs [--runs N] [--only start|idle|frames]
 // after `bash tools/web/test.sh` (build-web and build-web-test) and, for the desktop's frame time, a desktop
 // build in build/ (build/bench/screen_bench, SDL's software renderer at 540x960).
 //  - first frame: navigation to the game's first frame, each run in a fresh browser (cold: no HTTP cache, no
 //    compiled code, no service worker), phone viewport; median, with the median of each phase;
 //  - transfer of a first visit: every byte the page and its service worker fetch until the worker holds the
 //    whole build;
-//  - idle tab: CPU of all chromium's processes on the main menu once still, over 10 s, in % of one core
-//    (the test build, to find the menu);
+//  - idle tab: CPU of all chromium's processes on the main menu once still, over 10 s, in % of one core,
+//    with the game's sound on and off, and by process (renderer: the page; gpu; audio: the audio service)
+//    (the test build, to find the menu and set the sound);
 //  - frame time while animating: game 1's board with its running timer at 540x960, the game's turns on the
 //    page's main thread (median, p99), the time between frames shown and all chromium's CPU per frame, beside
 //    the desktop's frame median (which has vsync off: the drawing's cost).
@@ -17,9 +18,11 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
-import { root, startServer, launchChromium, findChromium, phone, waitForFirstFrame, waitFor, openMenu, chooseMode } from "./browser.mjs";
+import { root, startServer, launchChromium, findChromium, phone, waitForFirstFrame, waitFor, openMenu, chooseMode, saveInt } from "./browser.mjs";
 
-const runs = Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5;
+const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
+const runs = Number(option("--runs")) || 5;
+const measures = (part) => !option("--only") || option("--only") === part;
 const releaseDir = process.env.KAVO_WEB_BUILD_DIR || join(root, "build-web");
 const testDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 const desktopBench = join(process.env.KAVO_BUILD_DIR || join(root, "build"), "bench", "screen_bench");
@@ -32,8 +35,14 @@ const median = (values) => {
 };
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(p * values.length))];
 
-// CPU seconds (user + system) of chromium's processes started by this one (the browsers), from /proc.
+// CPU seconds (user + system) of chromium's processes started by this one (the browsers), from /proc, by
+// process kind (chromium's --type switch, the audio service apart from the other utilities).
 const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+function processKind(commandLine) {
+  if (commandLine.includes("audio.mojom.AudioService")) return "audio";
+  const type = /--type=([a-z-]+)/.exec(commandLine);
+  return type ? type[1].replace("-process", "") : "browser";
+}
 function chromiumCpuSeconds() {
   const children = new Map();
   const cpu = new Map();
@@ -45,24 +54,35 @@ function chromiumCpuSeconds() {
       const parent = Number(fields[1]);
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(name));
-      if (readFileSync(`/proc/${name}/cmdline`, "utf8").includes("chromium"))
-        cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+      const commandLine = readFileSync(`/proc/${name}/cmdline`, "utf8").replaceAll("\0", " ");
+      if (commandLine.includes("chromium"))
+        cpu.set(Number(name), { kind: processKind(commandLine), seconds: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond });
     } catch { /* the process ended meanwhile */ }
   }
-  let total = 0;
+  const byKind = { total: 0 };
   for (const stack = [...(children.get(process.pid) || [])]; stack.length;) {
     const next = stack.pop();
-    total += cpu.get(next) || 0;
+    const used = cpu.get(next);
+    if (used) {
+      byKind.total += used.seconds;
+      byKind[used.kind] = (byKind[used.kind] || 0) + used.seconds;
+    }
     stack.push(...(children.get(next) || []));
   }
-  return total;
+  return byKind;
 }
 
+// Chromium's CPU over `seconds`, in % of one core, in total and by process kind.
 async function cpuOver(seconds) {
   const before = chromiumCpuSeconds(), started = performance.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  return { cpu: chromiumCpuSeconds() - before, wall: (performance.now() - started) / 1000 };
+  const after = chromiumCpuSeconds(), wall = (performance.now() - started) / 1000;
+  const percent = {};
+  for (const kind of Object.keys(after)) percent[kind] = (100 * (after[kind] - (before[kind] || 0))) / wall;
+  return { cpu: after.total - before.total, wall, percent };
 }
+const byKind = (percent) => Object.entries(percent).filter(([kind, value]) => kind !== "total" && value >= 0.05)
+  .sort((a, b) => b[1] - a[1]).map(([kind, value]) => `${kind} ${value.toFixed(1)}`).join(", ");
 
 // A first visit: a new profile on disk, as a person's browser has (its HTTP cache keeps what the page
 // loaded, so the service worker's install revalidates those files instead of fetching them again).
@@ -129,14 +149,15 @@ async function blankPageCpu() {
     const page = await (await browser.newContext(phone)).newPage();
     await page.goto("about:blank");
     await page.waitForTimeout(2000);
-    const { cpu, wall } = await cpuOver(10);
-    return (100 * cpu) / wall;
+    return (await cpuOver(10)).percent;
   } finally {
     await browser.close();
   }
 }
 
-async function idleCpu(address) {
+// The still main menu, with the game's music and effects on (the save's default) or off; headless chromium
+// starts the page's audio without a gesture, so the music plays as after a person's first touch.
+async function idleCpu(address, soundOn) {
   const browser = await launchChromium();
   try {
     const context = await browser.newContext(phone);
@@ -144,11 +165,18 @@ async function idleCpu(address) {
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
+    if (!soundOn) {
+      await saveInt(page, "UDKEY_PLAY_BGM", 0);
+      await saveInt(page, "UDKEY_PLAY_SE", 0);
+      await page.reload();
+      await waitForFirstFrame(page);
+    }
     await openMenu(page);
     await page.waitForTimeout(2000);
+    const audio = await page.evaluate(() => window.kavo?.SDL2?.audioContext?.state ?? "none");
     await page.evaluate(() => { window.kavoTurns = []; });
-    const { cpu, wall } = await cpuOver(10);
-    return { percent: (100 * cpu) / wall, turns: await page.evaluate(() => window.kavoTurns.length) };
+    const { percent } = await cpuOver(10);
+    return { percent, audio, turns: await page.evaluate(() => window.kavoTurns.length) };
   } finally {
     await browser.close();
   }
@@ -186,6 +214,7 @@ function desktopFrameMedian() {
 const rows = [];
 const release = await startServer(releaseDir);
 try {
+  if (measures("start")) {
   const starts = [];
   for (let i = 0; i < runs; ++i) starts.push(await coldStart(release.address, i === 0));
   const phases = Object.keys(starts[0].timing);
@@ -195,6 +224,7 @@ try {
   rows.push(["first visit transfer: page (MB)", (page / 1e6).toFixed(2)]);
   rows.push(["first visit transfer: service worker (MB)", (worker / 1e6).toFixed(2)]);
   rows.push(["first visit transfer: total (MB)", ((page + worker) / 1e6).toFixed(2)]);
+  }
 } finally {
   release.server.kill();
 }
@@ -202,10 +232,18 @@ try {
 // called while measuring.
 const test = await startServer(testDir);
 try {
-  const idle = await idleCpu(test.address);
-  rows.push(["idle tab on the menu, 10 s (% of one core)", idle.percent.toFixed(1)]);
-  rows.push(["idle tab on the menu: frames drawn in those 10 s", idle.turns]);
-  rows.push(["chromium alone on an empty page, 10 s (% of one core)", (await blankPageCpu()).toFixed(1)]);
+  for (const soundOn of measures("idle") ? [true, false] : []) {
+    const idle = await idleCpu(test.address, soundOn);
+    const sound = soundOn ? "sound on" : "sound off";
+    rows.push([`idle tab on the menu, ${sound}, 10 s (% of one core)`, idle.percent.total.toFixed(1)]);
+    rows.push([`idle tab on the menu, ${sound}: by process (% of one core)`, byKind(idle.percent)]);
+    rows.push([`idle tab on the menu, ${sound}: frames drawn / audio context`, `${idle.turns} / ${idle.audio}`]);
+  }
+  if (measures("idle")) {
+  const blank = await blankPageCpu();
+  rows.push(["chromium alone on an empty page, 10 s (% of one core)", `${blank.total.toFixed(1)} (${byKind(blank)})`]);
+  }
+  if (measures("frames")) {
   const frames = await animatingFrames(test.address);
   rows.push(["game 1 animating: turn median / p99 (ms, page main thread)", `${frames.median.toFixed(2)} / ${frames.p99.toFixed(2)}`]);
   rows.push(["game 1 animating: time between frames (ms, 3 s / frames shown)", `${frames.interval.toFixed(2)} (${frames.frames} frames)`]);
@@ -215,6 +253,7 @@ try {
   if (desktop) {
     rows.push(["browser turn median / desktop frame median", (frames.median / desktop).toFixed(2)]);
     rows.push(["browser time between frames / desktop frame median", (frames.interval / desktop).toFixed(2)]);
+  }
   }
 } finally {
   test.server.kill();
