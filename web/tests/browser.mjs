@@ -1,13 +1,16 @@
 // What the browser tests share: the project's server on a free port, Debian's chromium headless on its
 // software WebGL, and the game's query hook (the test build's kavo_test_find) to touch what the game shows.
 import { spawn, execFileSync } from "node:child_process";
+import { existsSync, mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const outDir = join(root, "out", "web");
+export const testBuildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 
 export function findChromium() {
   if (process.env.KAVO_CHROMIUM) return process.env.KAVO_CHROMIUM;
@@ -29,6 +32,23 @@ export function startServer(folder) {
       if (address) resolveAddress({ server, address: address[0] });
     });
   });
+}
+
+// The test build served and one chromium for the tests of a file: called at the top of a test file, it
+// registers the hooks; the object it returns holds `server`, `address` and `browser` once they have run.
+export function serveTestBuild() {
+  const site = {};
+  before(async () => {
+    assert.ok(existsSync(join(testBuildDir, "kavo.wasm")), `no test build in ${testBuildDir}: run tools/web/test.sh`);
+    Object.assign(site, await startServer(testBuildDir));
+    site.browser = await launchChromium();
+    mkdirSync(outDir, { recursive: true });
+  });
+  after(async () => {
+    await site.browser?.close();
+    site.server?.kill();
+  });
+  return site;
 }
 
 export function launchChromium(extraArgs = []) {

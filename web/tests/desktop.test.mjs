@@ -1,33 +1,18 @@
 // The game in a landscape desktop window (1280x800, a mouse, no touch) in chromium: the portrait game
 // centred, the rest of the window in the game's background colour; the menu and an exercise played by mouse
 // clicks to its result; the Escape key as the back key, from the result screen and from a game in play.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, openGame, openMenu, chooseMode, find, waitSettled,
-         loadFloat, scoreKey } from "./browser.mjs";
+import { outDir, openGame, openMenu, chooseMode, find, waitSettled, loadFloat, scoreKey, serveTestBuild } from "./browser.mjs";
 import { players } from "./players.mjs";
 import { readResult, checkSingleResult } from "./results.mjs";
 import { decodePng } from "./png.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
 const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false };
 // The game's background colour (UtilitiesColor::background), drawn where the portrait game leaves room.
 const background = [240, 240, 240];
-let server, address, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  ({ server, address } = await startServer(buildDir));
-  browser = await launchChromium();
-  mkdirSync(outDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+const site = serveTestBuild();
 
 // The pixels of the columns [from, to) of a screenshot that differ from `colour`.
 function pixelsUnlike(png, from, to, colour) {
@@ -46,7 +31,7 @@ async function backToMenu(page) {
 }
 
 test("desktop: the game centred in its colour, the menu and game 1 by mouse, Escape as back", async () => {
-  const { context, page, errors } = await openGame(browser, address, desktop);
+  const { context, page, errors } = await openGame(site.browser, site.address, desktop);
   await openMenu(page);
   const shot = await page.screenshot({ path: join(outDir, "desktop-menu.png") });
 

@@ -4,29 +4,15 @@
 // result screen shows against what the game stored, and that no console error came up. Independent plays
 // run side by side, each in a context of its own (its own storage), in one browser. Needs the test build
 // (tools/web/test.sh builds build-web-test with the query hook).
-import { describe, test, before, after } from "node:test";
+import { describe, test, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, openGame, openMenu, chooseMode, waitSettled,
-         atRest, waitForFirstFrame, find, touch, localized, saveInt, loadFloat, scoreKey } from "./browser.mjs";
+import { outDir, phone, openGame, openMenu, chooseMode, waitSettled, atRest, waitForFirstFrame, find, touch,
+         localized, saveInt, loadFloat, scoreKey, serveTestBuild } from "./browser.mjs";
 import { players, playLatchbox } from "./players.mjs";
 import { readResult, checkSingleResult, formatPattern } from "./results.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-let server, address, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  ({ server, address } = await startServer(buildDir));
-  browser = await launchChromium();
-  mkdirSync(outDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+const site = serveTestBuild();
 
 async function flushed(page) {
   assert.equal(await page.evaluate(() => kavoStorage.idle()), true, "the stored data was not flushed to IndexedDB");
@@ -41,7 +27,7 @@ async function reachGame(page, game) {
 describe("phone: every exercise by touch", { concurrency: true }, () => {
   for (const game of [2, 3, 4, 5, 6]) {
     test(`game ${game} alone to its result: points, stars and the stored result agree`, async () => {
-      const { context, page, errors } = await openGame(browser, address, phone);
+      const { context, page, errors } = await openGame(site.browser, site.address, phone);
       await chooseMode(page, game, true);
       await reachGame(page, game);
       await players[game](page, true);
@@ -59,7 +45,7 @@ describe("phone: every exercise by touch", { concurrency: true }, () => {
   }
 
   test("the all-games button: the six in a row to the all-games result", async () => {
-    const { context, page, errors } = await openGame(browser, address, phone);
+    const { context, page, errors } = await openGame(site.browser, site.address, phone);
     await chooseMode(page, 0, true);
     for (let game = 1; game <= 6; ++game) {
       await reachGame(page, game);
@@ -83,7 +69,7 @@ describe("phone: every exercise by touch", { concurrency: true }, () => {
   });
 
   test("the hub after 11 finished runs: the lock puzzle opened from the menu and played to its result", async () => {
-    const { context, page, errors } = await openGame(browser, address, phone);
+    const { context, page, errors } = await openGame(site.browser, site.address, phone);
     await openMenu(page);
     // What 11 runs leave stored, and the lock puzzle as the only one in the draw of today's puzzle (the others
     // left out, as the hub's check screen lets a player do); the draw is made at the next start.

@@ -2,25 +2,11 @@
 // tab, its leaderboard button and its share button say what they did in the page's notice line (headless
 // chromium has no share sheet: the text goes to the clipboard and the picture is offered as a download).
 // Needs the test build (its query hook finds the menu's buttons).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu } from "./browser.mjs";
+import { phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu, serveTestBuild } from "./browser.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-let site, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  site = await startServer(buildDir);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.kill();
-});
+const site = serveTestBuild();
 
 async function menuButton(page, name) {
   await openMenu(page);
@@ -29,7 +15,7 @@ async function menuButton(page, name) {
 }
 
 test("the rate button opens the game's store page in a new tab", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   // No store on loopback: the new tab's request is answered here.
   await context.route("https://play.google.com/**", (route) => route.fulfill({ contentType: "text/html", body: "<p>store</p>" }));
   const page = await context.newPage();
@@ -49,7 +35,7 @@ test("the rate button opens the game's store page in a new tab", async () => {
 // A fresh game has no score on its local leaderboard; the share copies its text and offers the screenshot.
 for (const [name, said] of [["optionRank", /^No scores yet\.$/], ["optionShare", /^The text is copied\. Save the picture$/]]) {
   test(`the menu's ${name} button says what it did in the page's notice line`, async () => {
-    const context = await browser.newContext({ ...phone, permissions: ["clipboard-read", "clipboard-write"] });
+    const context = await site.browser.newContext({ ...phone, permissions: ["clipboard-read", "clipboard-write"] });
     const page = await context.newPage();
     const errors = watchErrors(page);
     await page.goto(site.address);

@@ -3,23 +3,9 @@
 // finds the menu).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { root, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, openMenu, chooseMode } from "./browser.mjs";
+import { phone, watchErrors, waitForFirstFrame, openMenu, chooseMode, serveTestBuild } from "./browser.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-let site, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  site = await startServer(buildDir);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.kill();
-});
+const site = serveTestBuild();
 
 // Counts the page's animation-frame callbacks (the game's turns) in window.kavoFrames.
 function countFrames() {
@@ -39,7 +25,7 @@ async function becomesStill(page, timeout = 30_000) {
 }
 
 test("the still menu turns no frames, and a touch wakes it", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   await context.addInitScript(countFrames);
   const page = await context.newPage();
   const errors = watchErrors(page);

@@ -4,31 +4,20 @@
 // side by side in one browser; each checks that the game speaks the browser's language, that every picture
 // shows a drawn screen, that every text shown has all its characters in its font, and that no console error
 // came up.
-import { describe, test, before, after } from "node:test";
+import { describe, test, before } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync, readFileSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { root, startServer, launchChromium, phone, openGame, screenNames, openScreen, fading, find, localized,
-         waitUntil, atRest, undrawn } from "./browser.mjs";
+import { root, phone, openGame, screenNames, openScreen, fading, find, localized, waitUntil, atRest, undrawn,
+         serveTestBuild, testBuildDir } from "./browser.mjs";
 import { decodePng, distinctColours } from "./png.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-const pictureDir = join(buildDir, "pictures");
+const pictureDir = join(testBuildDir, "pictures");
 // The game's languages and a browser language that picks each.
 const languages = [["en", "en-US"], ["ja", "ja-JP"], ["zh-Hans", "zh-CN"], ["zh-Hant", "zh-TW"]];
-let server, address, browser;
+const site = serveTestBuild();
 
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  ({ server, address } = await startServer(buildDir));
-  browser = await launchChromium();
-  mkdirSync(pictureDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+before(() => mkdirSync(pictureDir, { recursive: true }));
 
 // The value of `key` in the string table of `language` in the sources.
 function tableString(language, key) {
@@ -56,7 +45,7 @@ async function ready(page, screen) {
 
 describe("pictures of every screen at phone size", { concurrency: true }, () => {
   for (const [language, locale] of languages) test(`in ${language} (browser language ${locale})`, async () => {
-    const { context, page, errors } = await openGame(browser, address, { ...phone, locale });
+    const { context, page, errors } = await openGame(site.browser, site.address, { ...phone, locale });
     assert.equal(await localized(page, "MenuAll"), tableString(language, "MenuAll"), `the game does not speak ${language}`);
     const screens = await screenNames(page);
     assert.ok(screens.includes("splash") && screens.includes("menu") && screens.includes("result"), `screens: ${screens}`);

@@ -2,36 +2,21 @@
 // touch): splash, menu, game 1 to its result screen with its numbers,
 // a reload that keeps the stored history, the back gesture, and no console error on the way. Needs the test
 // build (tools/web/test.sh builds build-web-test with the query hook).
-import { test, before, after } from "node:test";
+import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame,
-         waitFor, openMenu, chooseMode } from "./browser.mjs";
+import { outDir, phone, watchErrors, waitForFirstFrame, waitFor, openMenu, chooseMode, serveTestBuild } from "./browser.mjs";
 import { playGame01 } from "./players.mjs";
 import { readResult, checkSingleResult } from "./results.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-let server, address, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  ({ server, address } = await startServer(buildDir));
-  browser = await launchChromium();
-  mkdirSync(outDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+const site = serveTestBuild();
 
 for (const [shape, options] of [["phone", phone]]) {
   test(`${shape}: menu, game 1 by touch to its result, history kept over a reload, back gesture`, async () => {
-    const context = await browser.newContext(options);
+    const context = await site.browser.newContext(options);
     const page = await context.newPage();
     const errors = watchErrors(page);
-    await page.goto(address);
+    await page.goto(site.address);
     await waitForFirstFrame(page);
     await page.screenshot({ path: join(outDir, `${shape}-splash.png`) });
 
@@ -66,12 +51,12 @@ for (const [shape, options] of [["phone", phone]]) {
 }
 
 test("a second tab of the game is refused with a message", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   const first = await context.newPage();
-  await first.goto(address);
+  await first.goto(site.address);
   await waitForFirstFrame(first);
   const second = await context.newPage();
-  await second.goto(address);
+  await second.goto(site.address);
   await second.waitForSelector("#problem:not([hidden])", { timeout: 10_000 });
   assert.match(await second.locator("#problem").innerText(), /already open/);
   assert.equal(await second.evaluate(() => !!window.kavo), false, "the second tab started the game");
@@ -79,9 +64,9 @@ test("a second tab of the game is refused with a message", async () => {
 });
 
 test("once opened, the game starts with the server stopped", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   const page = await context.newPage();
-  await page.goto(address);
+  await page.goto(site.address);
   await waitForFirstFrame(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
   // The worker has cached the build once it is active.
@@ -90,7 +75,7 @@ test("once opened, the game starts with the server stopped", async () => {
   await context.setOffline(true);
   const offline = await context.newPage();
   const errors = watchErrors(offline);
-  await offline.goto(address);
+  await offline.goto(site.address);
   await waitForFirstFrame(offline);
   await openMenu(offline);
   assert.deepEqual(errors, []);

@@ -2,26 +2,12 @@
 // fills the whole screen and keeps its bars out of the insets (the design's band, or the inset where that is
 // deeper). Chromium emulates a phone's insets through its DevTools protocol. Needs the test build (its
 // query hook finds the help screen's title bar).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { root, outDir, startServer, launchChromium, phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu } from "./browser.mjs";
+import { outDir, phone, watchErrors, waitForFirstFrame, waitFor, touch, openMenu, serveTestBuild } from "./browser.mjs";
 
-const buildDir = process.env.KAVO_WEB_TEST_BUILD_DIR || join(root, "build-web-test");
-let site, browser;
-
-before(async () => {
-  assert.ok(existsSync(join(buildDir, "kavo.wasm")), `no test build in ${buildDir}: run tools/web/test.sh`);
-  site = await startServer(buildDir);
-  browser = await launchChromium();
-  mkdirSync(outDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.kill();
-});
+const site = serveTestBuild();
 
 // The design's top band (132 of 1280 units) on the phone's 390 CSS pixels.
 const designBand = (132 * phone.viewport.width) / 1280;
@@ -35,7 +21,7 @@ const cases = [
 
 for (const { name, insets, barTop } of cases) {
   test(`safe areas, ${name}`, async () => {
-    const context = await browser.newContext(phone);
+    const context = await site.browser.newContext(phone);
     const page = await context.newPage();
     const errors = watchErrors(page);
     const devtools = await context.newCDPSession(page);
