@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/MainSplash.h"
 #include "app/ScreenRegistry.h"
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
@@ -53,7 +55,7 @@ const char* kUsage =
     "  --screen NAME  only this screen (default: every screen of the build)\n"
     "  --lang CODE    only this language: en, ja, zh-Hans or zh-Hant (default: all four)\n"
     "  --seconds S    run S more seconds after the fade before the picture (default 3: after the intros;\n"
-    "                 0 shows the first frame)\n"
+    "                 0 shows the first frame; the splash is taken before it moves on to the menu)\n"
     "  --size WxH     window size (default 540x960, phone shape; 1200x1600 is tablet shape)\n"
     "  --theme N      background theme 1 to 12 (default: the one a first start chooses)\n";
 
@@ -141,14 +143,23 @@ void useLanguage(const std::string& code) {
     resetLocalizedStringTable();
 }
 
-/// Opens the screen through the fade, lets it run `seconds` more and writes the picture.
+// The splash moves on to the menu by itself when its intro ends: its picture is taken just before.
+constexpr float kBeforeSplashLeaves = 0.1f;
+
+/// Opens the screen through the fade, lets it run `seconds` more (the splash until just before it leaves) and
+/// writes the picture.
 bool shoot(engine::HeadlessDriver& driver, const std::string& screen, float seconds,
            const std::string& file) {
+    bool splash = screen == "splash";
+    if (splash) seconds = std::min(seconds, MainSplash::kIntroSeconds - kBeforeSplashLeaves);
     ScreenCatalog::open(*ScreenCatalog::fromName(screen));
     driver.stepSeconds(engine::Director::kTransitionSeconds);
     driver.step();  // the first frame of the screen after its fade
     if (seconds > 0) driver.stepSeconds(seconds);
-    return driver.writePng(file);
+    bool written = driver.writePng(file);
+    // Let it leave now, or it would leave from the next screen opened.
+    if (splash) driver.stepSeconds(kBeforeSplashLeaves + engine::Director::kTransitionSeconds);
+    return written;
 }
 
 int run(const Options& options) {
