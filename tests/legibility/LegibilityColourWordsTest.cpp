@@ -52,10 +52,7 @@ TEST_P(ColourWords, EachWordStaysOnOneLineInsideItsButton) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    return caseNameOf({std::get<0>(info.param).name, std::get<1>(info.param)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ColourWords,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -23,6 +24,15 @@
 #include "host/HostBridge.h"
 #include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
+
+/// A test case's name: its parts joined by "_", with the "-" of language codes made "_" as test names need.
+inline std::string caseNameOf(std::initializer_list<std::string> parts) {
+    std::string name;
+    for (const std::string& part : parts) name += (name.empty() ? "" : "_") + part;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
 
 struct Shape {
     const char* name;

@@ -47,11 +47,7 @@ TEST_P(HubHelp, EveryTextOfTheHelpDialogIsReadableInsideItsBoxAndAlone) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name =
-        std::get<0>(info.param) + "_" + std::get<1>(info.param).name + "_" + std::get<2>(info.param);
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    return caseNameOf({std::get<0>(info.param), std::get<1>(info.param).name, std::get<2>(info.param)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, HubHelp,

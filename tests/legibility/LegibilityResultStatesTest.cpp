@@ -33,9 +33,12 @@ enum class State { OfferedBonus, PaidBonus, AllGamesHistory };
 
 const char* nameOf(State state) {
     switch (state) {
-        case State::OfferedBonus: return "offeredBonus";
-        case State::PaidBonus: return "paidBonus";
-        case State::AllGamesHistory: break;
+        case State::OfferedBonus:
+            return "offeredBonus";
+        case State::PaidBonus:
+            return "paidBonus";
+        case State::AllGamesHistory:
+            break;
     }
     return "allGamesHistory";
 }
@@ -85,7 +88,8 @@ class ResultStates : public LegibilityFixture, public ::testing::WithParamInterf
 
     void offerBonus(int theme) {
         openAfterRun(1, theme);
-        ASSERT_TRUE(engine::HeadlessDriver::info(driver->findByName("rewardNote")).visible) << "the bonus is offered";
+        ASSERT_TRUE(engine::HeadlessDriver::info(driver->findByName("rewardNote")).visible)
+            << "the bonus is offered";
     }
 
     void payBonus(int theme) {
@@ -132,18 +136,14 @@ TEST_P(ResultStates, EveryTextIsReadableInsideItsBoxAndAlone) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name +
-                       "_" + std::get<2>(info.param);
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    return caseNameOf(
+        {nameOf(std::get<0>(info.param)), std::get<1>(info.param).name, std::get<2>(info.param)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Result, ResultStates,
-                         ::testing::Combine(::testing::Values(State::OfferedBonus, State::PaidBonus,
-                                                              State::AllGamesHistory),
-                                            ::testing::Values(kPhone, kTablet),
-                                            ::testing::ValuesIn(kLanguages)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Result, ResultStates,
+    ::testing::Combine(::testing::Values(State::OfferedBonus, State::PaidBonus, State::AllGamesHistory),
+                       ::testing::Values(kPhone, kTablet), ::testing::ValuesIn(kLanguages)),
+    caseName);
 
 }  // namespace
