@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/TestDirs.h"
 #include "GameProcess.h"
 #include "core/SaveKeys.h"
 #include "engine/SettingsStore.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ struct Stored {
 int64_t queryInt(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
     int64_t value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
         value = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
     return value;
@@ -63,7 +64,8 @@ int64_t queryInt(sqlite3* db, const char* sql) {
 Stored look(const std::string& dir) {
     Stored s;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos) s.nothingSetAside = false;
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            s.nothingSetAside = false;
     const std::string settings = dir + "settings.json";
     s.settingsWhole = !fs::exists(settings) || nlohmann::json::accept(readAll(settings));
     if (fs::exists(settings)) {
@@ -83,13 +85,16 @@ Stored look(const std::string& dir) {
         sqlite3* db = nullptr;
         s.databaseSound = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
         sqlite3_stmt* statement = nullptr;
-        if (s.databaseSound && sqlite3_prepare_v2(db, "pragma quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+        if (s.databaseSound &&
+            sqlite3_prepare_v2(db, "pragma quick_check", -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
-            s.databaseSound = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+            s.databaseSound =
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
         sqlite3_finalize(statement);
         if (queryInt(db, "select count(*) from sqlite_master where name = 'tab_score'") == 1) {
             sqlite3_prepare_v2(db, "select columu_score_id from tab_score", -1, &statement, nullptr);
-            while (sqlite3_step(statement) == SQLITE_ROW) s.runIds.push_back(sqlite3_column_int(statement, 0));
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                s.runIds.push_back(sqlite3_column_int(statement, 0));
             sqlite3_finalize(statement);
         }
         sqlite3_close(db);
@@ -128,6 +133,7 @@ class KillWorker {
                 return playThrough();
         }
     }
+
   private:
     std::vector<std::string> startArgs(bool withImport, const std::string& dir) const {
         std::vector<std::string> args{"--data-dir", dir, "--quit-after-frames", "20"};
@@ -178,7 +184,8 @@ class KillWorker {
         // The next start and run work.
         storeFinishedRun(dir);
         from = std::time(nullptr);
-        ASSERT_EQ(GameProcess({"--data-dir", dir, "--scene", "result", "--quit-after-frames", "3"}).wait(), 0);
+        ASSERT_EQ(GameProcess({"--data-dir", dir, "--scene", "result", "--quit-after-frames", "3"}).wait(),
+                  0);
         to = std::time(nullptr);
         Stored next = look(dir);
         EXPECT_EQ(next.clearCount, after.clearCount + 1);
@@ -194,7 +201,8 @@ class KillWorker {
     void killAfterRandomDelay(const std::vector<std::string>& args, int maxMs) {
         GameProcess game(args);
         ASSERT_TRUE(game.started());
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMs * 1000)(random_)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMs * 1000)(random_)));
         if (game.kill()) ++landed_;
     }
 
@@ -223,6 +231,7 @@ TEST(KillTest, NothingAcknowledgedIsLostAndTheNextStartWorks) {
     const unsigned seed = seedText ? static_cast<unsigned>(std::atol(seedText)) : std::random_device{}();
     const std::string root = freshTestDir("kill");
     constexpr int kWorkers = 4;
+    constexpr int kRoundsPerKill = 10;
     std::atomic<int> next{0}, landed{0};
     std::vector<std::unique_ptr<KillWorker>> workers;
     std::vector<std::thread> threads;
@@ -234,12 +243,15 @@ TEST(KillTest, NothingAcknowledgedIsLostAndTheNextStartWorks) {
     for (int w = 0; w < kWorkers; ++w)
         threads.emplace_back([&, w] {
             // Until `total` kills have landed; a kill that comes after the process ended does not count.
-            for (int round; landed < total && (round = next++) < 3 * total && !::testing::Test::HasFatalFailure();)
+            // About a third land, fewer the quicker the game is: the bound on rounds only stops a run where
+            // none do.
+            for (int round; landed < total && (round = next++) < kRoundsPerKill * total &&
+                            !::testing::Test::HasFatalFailure();)
                 workers[w]->killOnce(static_cast<Scenario>(round % 3), round);
         });
     for (std::thread& t : threads) t.join();
-    std::printf("kill test (seed %u): %d kills landed in %d rounds (first starts, imports, play-throughs)\n", seed,
-                landed.load(), next.load());
+    std::printf("kill test (seed %u): %d kills landed in %d rounds (first starts, imports, play-throughs)\n",
+                seed, landed.load(), next.load());
     EXPECT_GE(landed, total);
 }
 
