@@ -151,23 +151,20 @@ void Button::draw(Renderer& renderer, const DrawContext& context) {
     const float vs[4] = {1, 1 - middle.minY() / full.height, 1 - middle.maxY() / full.height, 0};
     float zoom = pressed_ ? 1 + zoomScale_ : 1;
     Vec2 centre(size.width / 2, size.height / 2);
-    Vertex vertices[16];
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) {
-            Vec2 local = centre + (Vec2(xs[col], ys[row]) - centre) * zoom;
-            vertices[row * 4 + col] = {context.transform.apply(local), context.color,
-                                       texture->pageUv(Vec2(us[col], vs[row]))};
-        }
-    }
-    int indices[54];
-    int n = 0;
+    Vec2 points[4][4];  // [row][column], rows from the bottom
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            points[row][col] = context.transform.apply(centre + (Vec2(xs[col], ys[row]) - centre) * zoom);
+    // Nine quads rather than one mesh: upright cells then take the renderer's cheapest path, and a GPU still
+    // draws them in the same run.
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            int bl = row * 4 + col, br = bl + 1, tl = bl + 4, tr = tl + 1;
-            for (int index : {bl, br, tr, bl, tr, tl}) indices[n++] = index;
+            const Vec2 corners[4] = {points[row][col], points[row][col + 1], points[row + 1][col + 1],
+                                     points[row + 1][col]};
+            UvRect cell{us[col], vs[row + 1], us[col + 1], vs[row]};
+            renderer.addQuad(texture->sdl(), BlendMode::Normal, corners, texture->pageUv(cell), context.color);
         }
     }
-    renderer.addTriangles(texture->sdl(), BlendMode::Normal, vertices, 16, indices, 54);
 }
 
 }  // namespace engine

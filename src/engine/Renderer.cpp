@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/TextureAtlas.h"
 
@@ -20,11 +21,12 @@ bool isAxisAligned(const SDL_FPoint p[4]) {
     return near(p[0].y, p[1].y) && near(p[3].y, p[2].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
 }
 
-/// A coordinate within rounding error of a whole pixel, put on it: SDL's software renderer truncates, so a
-/// copy meant one to one would otherwise lose a column and be rescaled.
-float snapped(float pixels) {
-    float whole = std::round(pixels);
-    return std::fabs(pixels - whole) < 1e-3f ? whole : pixels;
+/// The pixels whose centres lie inside [low, high) - the ones SDL's triangles would fill - as a whole-pixel
+/// start and length: SDL's software renderer truncates a fractional rectangle, which leaves a column
+/// unfilled between neighbouring quads (the cells of a nine-slice image) and rescales a one-to-one copy.
+std::pair<float, float> pixelSpan(float low, float high) {
+    float start = std::round(low);
+    return {start, std::round(high) - start};
 }
 
 bool allInside(const std::vector<SDL_Vertex>& vertices, const SDL_Rect& clip) {
@@ -187,8 +189,9 @@ void Renderer::copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint 
     int flip = SDL_FLIP_NONE;
     if ((pixels[1].x < pixels[0].x) != (uv.u1 < uv.u0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((pixels[3].y > pixels[0].y) != (uv.v1 < uv.v0)) flip |= SDL_FLIP_VERTICAL;
-    SDL_FRect destination{snapped(std::min(pixels[0].x, pixels[1].x)), snapped(std::min(pixels[0].y, pixels[3].y)),
-                          snapped(std::fabs(pixels[1].x - pixels[0].x)), snapped(std::fabs(pixels[3].y - pixels[0].y))};
+    auto [x, w] = pixelSpan(std::min(pixels[0].x, pixels[1].x), std::max(pixels[0].x, pixels[1].x));
+    auto [y, h] = pixelSpan(std::min(pixels[0].y, pixels[3].y), std::max(pixels[0].y, pixels[3].y));
+    SDL_FRect destination{x, y, w, h};
     if (destination.w <= 0 || destination.h <= 0) return;
     applyClip(clips_.empty() ? nullptr : &clips_.back());
     if (!texture) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Button.h"
 #include "engine/DrawNode.h"
 #include "engine/Layer.h"
 #include "engine/Layout.h"
@@ -270,6 +271,25 @@ TEST_F(Rendering, UprightQuadsDrawnAsCopiesMatchTheirTriangles) {
         EXPECT_EQ(differingPixels(copies, framePixels(driver, uniqueTempPath("again.png")), 0), 0)
             << "the same frame drawn again gives the same pixels";
     }
+}
+
+// A stretched nine-slice image at a fractional place and size, drawn as copies: each cell's edges fall
+// between pixels, and a cell rounded down would leave a column or row of the background showing through.
+TEST_F(Rendering, ANineSliceImageAtAFractionalPlaceLeavesNoGapBetweenItsCells) {
+    Button* button = Button::create(whiteImage());
+    ASSERT_NE(button, nullptr);
+    button->setScale9Enabled(true);
+    button->setContentSize({101.4f, 57.7f});
+    button->setPosition(200.3f, 300.6f);
+    scene->addChild(button);
+    std::vector<uint32_t> pixels = framePixels(driver, uniqueTempPath("button.png"));
+    ASSERT_EQ(pixels.size(), 540u * 960u);
+    // Window rows count from the top; the button spans x 149.6..251.0 and y 630.55..688.25 of them. Its
+    // pixels one in from the edges must all be white.
+    int gaps = 0;
+    for (int y = 632; y <= 687; ++y)
+        for (int x = 151; x <= 249; ++x) gaps += (pixels[static_cast<size_t>(y) * 540 + x] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(gaps, 0) << "pixels inside the button that show the background";
 }
 
 TEST_F(Rendering, DrawNodeFillsAConcavePolygonOnlyInsideItsOutline) {
