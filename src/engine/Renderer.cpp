@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "engine/TextureAtlas.h"
@@ -19,6 +20,17 @@ bool isAxisAligned(const SDL_FPoint p[4]) {
     constexpr float kEpsilon = 1e-3f;
     auto near = [](float a, float b) { return std::fabs(a - b) < kEpsilon; };
     return near(p[0].y, p[1].y) && near(p[3].y, p[2].y) && near(p[0].x, p[3].x) && near(p[1].x, p[2].x);
+}
+
+/// Whether pixel corners bottom left, bottom right, top right, top left form a rectangle at any angle: its
+/// diagonals halve each other and two neighbouring edges meet at a right angle.
+bool isRectangle(const SDL_FPoint p[4]) {
+    constexpr float kEpsilon = 1e-2f;
+    float ax = p[1].x - p[0].x, ay = p[1].y - p[0].y, bx = p[3].x - p[0].x, by = p[3].y - p[0].y;
+    bool parallelogram = std::fabs(p[0].x + p[2].x - p[1].x - p[3].x) < kEpsilon &&
+                         std::fabs(p[0].y + p[2].y - p[1].y - p[3].y) < kEpsilon;
+    float lengths = std::hypot(ax, ay) * std::hypot(bx, by);
+    return parallelogram && lengths > 0 && std::fabs(ax * bx + ay * by) < kEpsilon * lengths;
 }
 
 /// The pixels whose centres lie inside [low, high) - the ones SDL's triangles would fill - as a whole-pixel
@@ -157,6 +169,10 @@ void Renderer::addQuad(SDL_Texture* texture, BlendMode blend, const Vec2 corners
             copyQuad(texture, blend, pixels, uv, color);
             return;
         }
+        if (texture && isRectangle(pixels)) {
+            copyRotatedQuad(texture, blend, pixels, uv, color);
+            return;
+        }
     }
     if (texture && softwareRasterizer_) {
         float widthPixels =
@@ -200,21 +216,62 @@ void Renderer::copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint 
         SDL_RenderFillRectF(sdl_, &destination);
         return;
     }
-    int width = 0, height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-    float left = std::min(uv.u0, uv.u1) * width, right = std::max(uv.u0, uv.u1) * width;
-    float top = std::min(uv.v0, uv.v1) * height, bottom = std::max(uv.v0, uv.v1) * height;
-    SDL_Rect source{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0};
-    source.w = static_cast<int>(std::lround(right)) - source.x;
-    source.h = static_cast<int>(std::lround(bottom)) - source.y;
-    if (source.w <= 0 || source.h <= 0) return;
-    SDL_SetTextureBlendMode(texture, toSdl(blend));
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_Rect source;
+    if (!sourceRect(texture, uv, source)) return;
+    prepareCopy(texture, blend, color);
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(sdl_, texture, &source, &destination);
     else
         SDL_RenderCopyExF(sdl_, texture, &source, &destination, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::copyRotatedQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv,
+                               Color4B color) {
+    startRun(texture, blend);
+    flush();
+    SDL_Rect source;
+    if (!sourceRect(texture, uv, source)) return;
+    float width = std::round(std::hypot(pixels[1].x - pixels[0].x, pixels[1].y - pixels[0].y));
+    float height = std::round(std::hypot(pixels[3].x - pixels[0].x, pixels[3].y - pixels[0].y));
+    if (width <= 0 || height <= 0) return;
+    // The bottom edge gives the angle (clockwise on screen, as SDL turns); a top left corner on the other
+    // side of it than an upright image's is a mirror image.
+    double radians = std::atan2(pixels[1].y - pixels[0].y, pixels[1].x - pixels[0].x);
+    float upX = static_cast<float>(std::sin(radians)), upY = static_cast<float>(-std::cos(radians));
+    bool mirrored = (pixels[3].x - pixels[0].x) * upX + (pixels[3].y - pixels[0].y) * upY < 0;
+    int flip = SDL_FLIP_NONE;
+    if (uv.u1 < uv.u0) flip |= SDL_FLIP_HORIZONTAL;
+    if (mirrored != (uv.v1 < uv.v0)) flip |= SDL_FLIP_VERTICAL;
+    float centreX = (pixels[0].x + pixels[2].x) / 2, centreY = (pixels[0].y + pixels[2].y) / 2;
+    SDL_FRect destination{std::round(centreX - width / 2), std::round(centreY - height / 2), width, height};
+    applyClip(clips_.empty() ? nullptr : &clips_.back());
+    prepareCopy(texture, blend, color);
+    // The nearest texel, as SDL's software triangles take it: its smoothed rotation costs as much as they do.
+    SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(sdl_, texture, &source, &destination, radians * 180 / std::numbers::pi, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderFlush(sdl_);  // the scale mode is read when the copy is carried out
+    SDL_SetTextureScaleMode(texture, scaleMode);
+}
+
+bool Renderer::sourceRect(SDL_Texture* texture, UvRect uv, SDL_Rect& source) {
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    float left = std::min(uv.u0, uv.u1) * width, right = std::max(uv.u0, uv.u1) * width;
+    float top = std::min(uv.v0, uv.v1) * height, bottom = std::max(uv.v0, uv.v1) * height;
+    source.x = static_cast<int>(std::lround(left));
+    source.y = static_cast<int>(std::lround(top));
+    source.w = static_cast<int>(std::lround(right)) - source.x;
+    source.h = static_cast<int>(std::lround(bottom)) - source.y;
+    return source.w > 0 && source.h > 0;
+}
+
+void Renderer::prepareCopy(SDL_Texture* texture, BlendMode blend, Color4B color) {
+    SDL_SetTextureBlendMode(texture, toSdl(blend));
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
 }
 
 void Renderer::addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv,

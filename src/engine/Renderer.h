@@ -1,6 +1,7 @@
 #pragma once
 // Draws the frame in runs of primitives sharing a texture and blend mode. Rotated or sheared quads and shapes
-// are batched into one SDL_RenderGeometry call per run; axis-aligned quads take the renderer's cheapest call.
+// are batched into one SDL_RenderGeometry call per run; axis-aligned quads, and on SDL's software renderer
+// rotated textured rectangles, take the renderer's cheapest call.
 // Plain colour joins the run of an atlas page, which keeps a white block for it.
 
 #include <vector>
@@ -21,7 +22,8 @@ struct Vertex {
 /// How axis-aligned quads are drawn.
 enum class QuadPath {
     Geometry,  ///< batched into the run's SDL_RenderGeometry call (cheapest where a GPU draws triangles)
-    Copy,      ///< one SDL_RenderCopyF / SDL_RenderFillRectF each (cheapest on SDL's software renderer)
+    Copy,      ///< one SDL_RenderCopyF / SDL_RenderFillRectF each, and rotated textured rectangles one
+               ///< SDL_RenderCopyExF (cheapest on SDL's software renderer)
 };
 
 /// Draws world-unit geometry into an SDL renderer. Main thread only.
@@ -70,6 +72,11 @@ class Renderer {
     /// The texture a plain-colour primitive joins: the open run's atlas page, or none.
     SDL_Texture* solidRunTexture(BlendMode blend) const;
     void copyQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv, Color4B color);
+    void copyRotatedQuad(SDL_Texture* texture, BlendMode blend, const SDL_FPoint pixels[4], UvRect uv,
+                         Color4B color);
+    /// The texture's pixels under `uv`; false when they are none.
+    static bool sourceRect(SDL_Texture* texture, UvRect uv, SDL_Rect& source);
+    static void prepareCopy(SDL_Texture* texture, BlendMode blend, Color4B color);
     void addQuadGrid(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4], UvRect uv, Color4B color,
                      int columns, int rows);
 

@@ -15,6 +15,7 @@
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/platform/Platform.h"
+#include "support/FramePixels.h"
 
 using namespace engine;
 
@@ -49,6 +50,27 @@ class Rendering : public EngineFixture {
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
         IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
+        return path;
+    }
+
+    /// The colours of quartersImage(): top left, top right, bottom left, bottom right.
+    static constexpr SDL_Color kQuarterColours[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+
+    /// A `side` x `side` PNG of four coloured quarters, by absolute path: it shows mirroring as well as
+    /// placement.
+    std::string quartersImage(int side = 4) {
+        std::string path = uniqueTempPath("quarters.png");
+        SDL_Surface* quarters = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        int half = side / 2;
+        const SDL_Rect parts[4] = {{0, 0, half, half}, {half, 0, half, half}, {0, half, half, half},
+                                   {half, half, half, half}};
+        for (int i = 0; i < 4; ++i) {
+            const SDL_Color& c = kQuarterColours[i];
+            SDL_FillRect(quarters, &parts[i], SDL_MapRGBA(quarters->format, c.r, c.g, c.b, c.a));
+        }
+        IMG_SavePNG(quarters, path.c_str());
+        SDL_FreeSurface(quarters);
         return path;
     }
 
@@ -166,21 +188,6 @@ TEST_F(Rendering, TextureSwitchesCountOnlyRunsWhoseTextureChanges) {
     EXPECT_EQ(renderer->textureSwitches(), 3) << "to the image, to no texture, back to the image and no more";
 }
 
-/// Every pixel of the frame as ARGB, read after the frame is drawn and before it is shown.
-std::vector<uint32_t> framePixels(HeadlessDriver& driver, const std::string& scratchPng) {
-    std::vector<uint32_t> pixels;
-    Director* director = Director::getInstance();
-    director->runAfterNextDraw([&] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(director->getPlatform().renderer(), &w, &h);
-        pixels.resize(static_cast<size_t>(w) * h);
-        SDL_RenderReadPixels(director->getPlatform().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             w * 4);
-    });
-    EXPECT_TRUE(driver.writePng(scratchPng));
-    return pixels;
-}
-
 /// Pixels where some channel differs by more than `tolerance`.
 int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
     int count = 0;
@@ -196,16 +203,8 @@ int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 }
 
 TEST_F(Rendering, UprightQuadsDrawnAsCopiesMatchTheirTriangles) {
-    // A 4 x 4 image of four coloured quarters shows mirroring as well as placement.
-    std::string path = uniqueTempPath("quarters.png");
-    SDL_Surface* quarters = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    const SDL_Rect parts[4] = {{0, 0, 2, 2}, {2, 0, 2, 2}, {0, 2, 2, 2}, {2, 2, 2, 2}};
-    const SDL_Color colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
-    for (int i = 0; i < 4; ++i)
-        SDL_FillRect(quarters, &parts[i],
-                     SDL_MapRGBA(quarters->format, colours[i].r, colours[i].g, colours[i].b, colours[i].a));
-    IMG_SavePNG(quarters, path.c_str());
-    SDL_FreeSurface(quarters);
+    std::string path = quartersImage();
+    const SDL_Color* colours = kQuarterColours;
     struct Case {
         const char* what;
         float scaleX, scaleY;
@@ -270,6 +269,54 @@ TEST_F(Rendering, UprightQuadsDrawnAsCopiesMatchTheirTriangles) {
         EXPECT_LE(differentOutside, 2 * (200 + 100)) << "pixels of the rectangle that differ";
         EXPECT_EQ(differingPixels(copies, framePixels(driver, uniqueTempPath("again.png")), 0), 0)
             << "the same frame drawn again gives the same pixels";
+    }
+}
+
+// Rotated images drawn as SDL's rotated copies land where their triangles do, turned the same way and
+// mirrored alike; only edge pixels may round to a neighbour. The image is large enough that the drift of
+// SDL's triangle mapping stays within a pixel.
+TEST_F(Rendering, RotatedImagesDrawnAsCopiesMatchTheirTriangles) {
+    std::string path = quartersImage(64);
+    struct Case {
+        const char* what;
+        float rotation, scaleX, scaleY;
+        bool flipX, flipY;
+        uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"a little clockwise", 20, 1.25f, 1.25f, false, false, 255},
+        {"past a right angle anticlockwise", -110, 1.25f, 1.25f, false, false, 255},
+        {"stretched", 200, 1.9f, 0.75f, false, false, 255},
+        {"mirrored by a negative scale", 35, -1.25f, 1.25f, false, false, 255},
+        {"upside down by a negative scale", 35, 1.25f, -1.25f, false, false, 255},
+        {"flipped sprite", 60, 1.25f, 1.25f, true, false, 255},
+        {"flipped both ways and faded", 60, 1.25f, 1.25f, true, true, 128},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ASSERT_EQ(renderer->quadPath(), QuadPath::Copy) << "the headless view uses SDL's software renderer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        Sprite* s = Sprite::create(path);
+        ASSERT_NE(s, nullptr);
+        SDL_SetTextureScaleMode(s->getTexture()->sdl(), SDL_ScaleModeNearest);
+        s->setRotation(c.rotation);
+        s->setScale(c.scaleX, c.scaleY);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        s->setOpacity(c.opacity);
+        s->setPosition(270.4f, 480.7f);
+        scene->addChild(s);
+        std::vector<uint32_t> copies = framePixels(driver, uniqueTempPath("copy.png"));
+        renderer->setQuadPath(QuadPath::Geometry);
+        std::vector<uint32_t> triangles = framePixels(driver, uniqueTempPath("geometry.png"));
+        renderer->setQuadPath(QuadPath::Copy);
+        ASSERT_EQ(copies.size(), 540u * 960u);
+        ASSERT_EQ(triangles.size(), copies.size());
+        // A quarter turned or mirrored the wrong way shows thousands of pixels in another colour; the
+        // outline is about 500 pixels long.
+        EXPECT_LE(unmatchedPixels(copies, triangles, 540, 960, 8), 100u);
+        EXPECT_LE(unmatchedPixels(triangles, copies, 540, 960, 8), 100u);
     }
 }
 
