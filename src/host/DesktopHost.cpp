@@ -43,7 +43,7 @@ double reminderTimeScaleFromEnvironment() {
 DesktopHost::DesktopHost(const std::string& dataDir)
     : dataDir_(dataDir),
       reminderTimeScale_(reminderTimeScaleFromEnvironment()),
-      notifications_(fileIn(dataDir, ReminderAgent::kScheduleFile)),
+      notifications_(std::make_shared<NotificationSchedule>(fileIn(dataDir, ReminderAgent::kScheduleFile))),
       leaderboard_(std::make_shared<LocalLeaderboard>(fileIn(dataDir, "leaderboard.json"))) {}
 
 void DesktopHost::openShareDialog(const std::string& text, const std::string& imagePath) {
@@ -90,14 +90,21 @@ bool DesktopHost::getAdmobRewardVideoRecived() {
 
 void DesktopHost::showLocalNotification(const std::string& message, const std::string& key, int delaySeconds,
                                         int id) {
-    if (!notifications_.add({key, id, message, nowEpochSeconds() + reminderDelay(delaySeconds)})) return;
+    ScheduledNotification notification{key, id, message, nowEpochSeconds() + reminderDelay(delaySeconds)};
     std::string agent;
     {
         std::lock_guard lock(mutex_);
         agent = reminderAgentProgram_;
     }
-    if (!agent.empty() && !ReminderAgentLauncher::ensureRunning(agent, dataDir_))
-        std::fprintf(stderr, "kavo: could not start the reminder agent %s\n", agent.c_str());
+    // The schedule's durable writes go to the writer thread, in the order asked: a plan of reminders is a
+    // dozen of them, made while the splash animates.
+    engine::BackgroundWrites::instance().post(
+        [schedule = notifications_, notification = std::move(notification), agent = std::move(agent),
+         dataDir = dataDir_] {
+            if (!schedule->add(notification)) return;
+            if (!agent.empty() && !ReminderAgentLauncher::ensureRunning(agent, dataDir))
+                std::fprintf(stderr, "kavo: could not start the reminder agent %s\n", agent.c_str());
+        });
 }
 
 std::int64_t DesktopHost::reminderDelay(int delaySeconds) const {
@@ -105,7 +112,7 @@ std::int64_t DesktopHost::reminderDelay(int delaySeconds) const {
 }
 
 void DesktopHost::cancelLocalNotification(const std::string& key, int id) {
-    notifications_.cancel(key, id);
+    engine::BackgroundWrites::instance().post([schedule = notifications_, key, id] { schedule->cancel(key, id); });
 }
 
 void DesktopHost::sendLearderBoard(const std::string& board, int score) {
@@ -167,7 +174,8 @@ DesktopHost::Share DesktopHost::lastShare() const {
 }
 
 std::vector<ScheduledNotification> DesktopHost::listNotifications() const {
-    return notifications_.list();
+    engine::BackgroundWrites::instance().waitUntilDone();
+    return notifications_->list();
 }
 
 std::string DesktopHost::leaderboardText() const {

@@ -6,8 +6,9 @@
 // notifications are kept in "notifications.json", which the reminder agent (ReminderAgent) shows at their
 // times, and the leaderboard in "leaderboard.json" in the data directory; no rewarded video is ever ready
 // unless the demo option simulates one; exit asks the platform to close, so the game's loop ends as when the
-// window is closed. Answers and rewards reach the game through the entry points, posted with
-// engine::MainThread::post so that they run on the main thread.
+// window is closed. The schedule and leaderboard files are written on the writer thread (BackgroundWrites),
+// in the order asked; whatever reads them waits for it. Answers and rewards reach the game through the entry
+// points, posted with engine::MainThread::post so that they run on the main thread.
 //
 // Threads: the notification calls and detachCurrentThread are safe from any thread; everything else
 // is for the main thread, which also calls update() every frame.
@@ -95,8 +96,8 @@ class DesktopHost : public HostBridge {
     const double reminderTimeScale_;
     DemoRewardedVideo video_;
     engine::RumbleDevice rumble_;
-    NotificationSchedule notifications_;
-    // Shared with the writer thread's pending posts, which may outlive the host.
+    // Shared with the writer thread's pending changes and posts, which may outlive the host.
+    std::shared_ptr<NotificationSchedule> notifications_;
     std::shared_ptr<LocalLeaderboard> leaderboard_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HelpFixture.h"
+#include "engine/BackgroundWrites.h"
 #include "host/NotificationSchedule.h"
 #include "menus/MainTheme.h"
 
@@ -222,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(ClearCounts, HubRow,
 
 class ReminderRow : public HelpFixture {
   protected:
+    /// What the desktop host's schedule file holds once the writes asked for so far are done.
     std::vector<host::ScheduledNotification> scheduleFile() const {
+        engine::BackgroundWrites::instance().waitUntilDone();
         return host::NotificationSchedule(dir + "notifications.json").list();
     }
     /// The desktop host's file holds exactly the series of `days`, scheduled between `before` and `after`.

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 
 #include "TempDir.h"
 #include "engine/BackgroundWrites.h"
@@ -128,6 +129,23 @@ TEST_F(DesktopHostTest, NotificationsGoToTheScheduleFileWithTheirDueTime) {
     EXPECT_GE(rows[0].due, before + 259200 - 300);
     EXPECT_LE(rows[0].due, after + 259200 - 300);
     EXPECT_TRUE(std::filesystem::exists(dir.file("notifications.json")));
+}
+
+// A plan of reminders is a dozen durable writes: the game's calls return before the disk is reached, and
+// the changes land in the order asked.
+TEST_F(DesktopHostTest, ScheduleChangesWaitForNoDiskAndLandInOrder) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine::BackgroundWrites::instance().post([released] { released.wait(); });
+    host.showLocalNotification("first", "NOTIKEY_1", 600, 1);
+    host.cancelLocalNotification("NOTIKEY_1", 1);
+    host.showLocalNotification("again", "NOTIKEY_1", 900, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("notifications.json"))) << "written on the calling thread";
+    release.set_value();
+
+    const auto rows = host.listNotifications();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].message, "again");
 }
 
 TEST_F(DesktopHostTest, LeaderboardPostsAreListedBestFirst) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/AudioPlayer.h"
+#include "engine/BackgroundWrites.h"
 #include "exercise/GameScene01.h"
 #include "exercise/GameScene02.h"
 #include "exercise/GameScene03.h"
@@ -313,8 +314,9 @@ TEST_F(MainMenuTest, DialogButtonsCannotBeTouchedWhileTheDialogIsHidden) {
 
 class ReminderOption : public MenuFixture {
   protected:
-    /// What the desktop host's schedule file holds now.
+    /// What the desktop host's schedule file holds once the writes asked for so far are done.
     std::vector<host::ScheduledNotification> scheduleFile() const {
+        engine::BackgroundWrites::instance().waitUntilDone();
         return host::NotificationSchedule(dir + "notifications.json").list();
     }
     void expectPlanInFile(int days, long before, long after, bool firstText) {
