@@ -138,7 +138,7 @@ bool ResultScene::init() {
     allStars_ = SaveData::loadInt(savekey::kAllStars);
     clearCount_ = SaveData::loadInt(savekey::kGameClearCount);
     rewardAmount_ = UtilitiesFunc::iRandom(20, 25);
-    Histories histories = recordRun();
+    recordRun();
 
     measureScreen();
     addChild(UtilitiesObject::getBackgroundSprite(w_, h_), kZBackground);
@@ -148,13 +148,13 @@ bool ResultScene::init() {
     if (shareButtons == 2) addShareButton(kShareDialogTag, 0, shareButtons);
     addShareButton(kShareRateTag, shareButtons - 1, shareButtons);
     addResultPanel();
-    addHistoryPanel(std::move(histories));
+    addHistoryPanel();
     setButtonClicked(kResultTab);
     registerBackKey();
     return true;
 }
 
-ResultScene::Histories ResultScene::recordRun() {
+void ResultScene::recordRun() {
     evaluation_ = ScoreEvaluation::fromSettings();
     SqlMgr* db = SqlMgr::getInstance();
     db->openSql();
@@ -166,17 +166,13 @@ ResultScene::Histories ResultScene::recordRun() {
         clearCount_ = recorded.clearCount;
     }
     chartDuration_ = kTimeUnit * static_cast<float>(evaluation_.stars() + 2);
-    Histories histories;
-    // A game whose long trim is still to come shows the rows that trim keeps.
-    for (int id = 0; id <= kGames; ++id)
-        histories[id] = recorded.longTrimDue && id == sceneTag_
-                            ? db->selectDataByGameId(id, RunRecorder::kHistoryRows)
-                            : db->selectDataByGameId(id);
     // Read on the connection that holds the new run: a later open would wait for its commit.
     shareMessage_ = UtilitiesFunc::getGameShareMessage();
     db->closeSql();
-    if (recorded.longTrimDue) RunRecorder::trimLongHistory(sceneTag_);
-    return histories;
+    if (recorded.longTrimDue) {
+        longTrimGame_ = sceneTag_;
+        RunRecorder::trimLongHistory(sceneTag_);
+    }
 }
 
 void ResultScene::measureScreen() {
@@ -435,17 +431,27 @@ void ResultScene::addPanelTexts() {
     }
 }
 
-void ResultScene::addHistoryPanel(Histories histories) {
+void ResultScene::addHistoryPanel() {
     historyPanel_ = Node::create();
     historyPanel_->setContentSize({w_, h_});
     historyPanel_->setName("historyPanel");
     historyPanel_->setVisible(false);
     addChild(historyPanel_, kZPanel);
+}
+
+void ResultScene::buildHistoryLists() {
+    if (lists_[0]) return;
+    SqlMgr* db = SqlMgr::getInstance();
+    db->openSql();  // after the commit of the run recorded at the start, which it waits for
     for (int id = 0; id <= kGames; ++id) {
-        lists_[id] = ResultHistoryList::create(std::move(histories[id]), id, w_, top_, free_ - 16 * s_, s_);
+        // A game whose long trim may still be running shows the rows that trim keeps.
+        auto records = id == longTrimGame_ ? db->selectDataByGameId(id, RunRecorder::kHistoryRows)
+                                           : db->selectDataByGameId(id);
+        lists_[id] = ResultHistoryList::create(std::move(records), id, w_, top_, free_ - 16 * s_, s_);
         lists_[id]->setName("history" + std::to_string(id));
         historyPanel_->addChild(lists_[id], kZList);
     }
+    db->closeSql();
 }
 
 void ResultScene::registerBackKey() {
@@ -468,8 +474,10 @@ void ResultScene::setButtonClicked(int tag) {
     }
     resultPanel_->setVisible(currentTab_ == kResultTab);
     historyPanel_->setVisible(currentTab_ != kResultTab);
+    if (currentTab_ == kResultTab) return;
+    buildHistoryLists();
     for (int id = 0; id <= kGames; ++id) lists_[id]->setVisible(id == currentTab_);
-    if (currentTab_ != kResultTab) lists_[currentTab_]->fill();
+    lists_[currentTab_]->fill();
 }
 
 void ResultScene::titleAnime() {

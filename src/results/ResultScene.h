@@ -2,8 +2,9 @@
 // The result screen: after a run it has RunRecorder record the run (the row, the clear count, the history
 // trim, the leaderboard post and the stars); it then shows the
 // stars, the growing radar chart, the mental age or time with points, and the replay button. Eight tabs
-// switch between this result panel and seven history lists; the share row, the rewarded-video bonus and the
-// rating prompt live on the same screen.
+// switch between this result panel and seven history lists, which are read and built when a history tab is
+// first chosen (the all-games history may hold thousands of runs); the share row, the rewarded-video bonus and
+// the rating prompt live on the same screen.
 
 #include <array>
 #include <memory>
@@ -52,8 +53,7 @@ class ResultScene : public engine::Layer {
     ResultScene();
     ~ResultScene() override;
 
-    /// Evaluates the stored results, records the run (unless opened from the menu), reads the histories and
-    /// builds the screen.
+    /// Evaluates the stored results, records the run (unless opened from the menu) and builds the screen.
     bool init() override;
     /// Listens for the host's reward events while the screen is shown.
     void onEnter() override;
@@ -140,7 +140,7 @@ class ResultScene : public engine::Layer {
     int countdown() const { return countdown_; }
     /// The share text composed when the screen was built.
     const std::string& shareMessage() const { return shareMessage_; }
-    /// The history list of scene tag 0..6.
+    /// The history list of scene tag 0..6; nullptr until a history tab has been chosen.
     ResultHistoryList* historyList(int gameId) const { return lists_[gameId]; }
     /// The radar chart.
     ResultRadarChart* chart() const { return chart_; }
@@ -151,8 +151,7 @@ class ResultScene : public engine::Layer {
         engine::MenuItem* gray = nullptr;
     };
 
-    using Histories = std::array<std::vector<SqlMgr::Score>, 7>;
-    Histories recordRun();
+    void recordRun();
     void measureScreen();
     void addHeader();
     void addTabBar();
@@ -166,7 +165,9 @@ class ResultScene : public engine::Layer {
     engine::Vec2 rewardNoteCentre() const;
     void placeCountdownBesideIcon();
     void addPanelTexts();
-    void addHistoryPanel(Histories histories);
+    void addHistoryPanel();
+    /// Reads the seven histories and builds their lists, once.
+    void buildHistoryLists();
     void registerBackKey();
     engine::Label* addLabel(engine::Node* parent, const std::string& text, const std::string& font,
                             float size, engine::Size box, engine::Vec2 at, engine::Color3B color, int z,
@@ -189,6 +190,7 @@ class ResultScene : public engine::Layer {
     bool playSe_ = false;
     int sceneTag_ = 0;
     bool fromResult_ = false;
+    int longTrimGame_ = -1;  // the game whose history trim runs on its own thread, or -1
     int allStars_ = 0;
     int clearCount_ = 0;
     int currentTab_ = kResultTab;

@@ -255,6 +255,21 @@ TEST_F(ResultScreen, TabsShowOneHistoryListFilledFastestFirst) {
     EXPECT_EQ(textOf("title"), "Last result");
 }
 
+// The histories are read when a history tab is first chosen, not while the screen opens; by then the run
+// just recorded has been committed on the writer thread, and the list shows it.
+TEST_F(ResultScreen, TheHistoriesAreReadWhenATabIsFirstChosenWithTheRunJustRecorded) {
+    storeRun(3, {0, 0, 19.5f});
+    ResultScene* result = openResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->historyList(3), nullptr);
+    driver.tapNode(tabButton(3));
+    driver.step();
+    ASSERT_NE(result->historyList(3), nullptr);
+    ASSERT_EQ(result->historyList(3)->rowCount(), 1);
+    EXPECT_FLOAT_EQ(result->historyList(3)->records()[0].game03, 19.5f);
+    EXPECT_EQ(result->historyList(0)->rowCount(), 0);
+}
+
 TEST_F(ResultScreen, AnEmptyHistoryShowsAnEmptyPanel) {
     storeRun(7, {});
     ResultScene* result = openResult();
@@ -405,6 +420,8 @@ TEST_F(ResultScreen, ALongHistoryOfOneGameIsTrimmedAtOnce) {
     auto start = std::chrono::steady_clock::now();
     ASSERT_NE(openResult(), nullptr);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    driver.tapNode(tabButton(3));
+    driver.step();
     EXPECT_EQ(screen<ResultScene>()->historyList(3)->rowCount(), 10);  // what the trim keeps
     // The trim of so long a history may still be running on its own thread.
     std::vector<SqlMgr::Score> kept = runsOf(3);
