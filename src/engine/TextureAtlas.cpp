@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <SDL.h>
 
@@ -25,16 +27,23 @@ Uint32 pageFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
-/// The surface's pixels as RGBA32 with `padding` pixels around them repeating the edge.
-std::vector<uint32_t> paddedPixels(SDL_Surface* rgba, int padding) {
-    int width = rgba->w + 2 * padding, height = rgba->h + 2 * padding;
+/// The pixels of `surface` in `format`, with `padding` pixels around them that repeat its edge pixels (so
+/// that filtering at an edge never reads a neighbour's), converted in one pass; nullopt when SDL cannot.
+std::optional<std::vector<uint32_t>> paddedPixels(SDL_Surface* surface, Uint32 format, int padding) {
+    int width = surface->w + 2 * padding, height = surface->h + 2 * padding;
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        int sourceRow = std::clamp(row - padding, 0, rgba->h - 1);
-        const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
-                                                               static_cast<ptrdiff_t>(sourceRow) * rgba->pitch);
-        uint32_t* target = out.data() + static_cast<size_t>(row) * width;
-        for (int col = 0; col < width; ++col) target[col] = source[std::clamp(col - padding, 0, rgba->w - 1)];
+    auto row = [&](int y) { return out.data() + static_cast<size_t>(y) * width; };
+    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, format,
+                          row(padding) + padding, width * 4) != 0)
+        return std::nullopt;
+    for (int y = padding; y < padding + surface->h; ++y) {
+        uint32_t* line = row(y);
+        std::fill(line, line + padding, line[padding]);
+        std::fill(line + padding + surface->w, line + width, line[padding + surface->w - 1]);
+    }
+    for (int y = 0; y < padding; ++y) {
+        std::copy_n(row(padding), width, row(y));
+        std::copy_n(row(padding + surface->h - 1), width, row(height - 1 - y));
     }
     return out;
 }
@@ -159,19 +168,15 @@ std::optional<SDL_Rect> TextureAtlas::Page::allocate(int width, int height) {
 
 bool TextureAtlas::Page::upload(const SDL_Rect& slot, SDL_Surface* surface) {
     if (!surface || surface->w > slot.w || surface->h > slot.h) return false;
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    std::vector<uint32_t> padded = paddedPixels(rgba, kPadding);
-    if (rgba != surface) SDL_FreeSurface(rgba);
+    // SDL converts no palette pixels, nor pixels it has to unlock first.
+    SDL_Surface* direct = SDL_ISPIXELFORMAT_INDEXED(surface->format->format) || SDL_MUSTLOCK(surface)
+                              ? SDL_ConvertSurfaceFormat(surface, format_, 0)
+                              : surface;
+    if (!direct) return false;
+    std::optional<std::vector<uint32_t>> padded = paddedPixels(direct, format_, kPadding);
+    if (direct != surface) SDL_FreeSurface(direct);
     SDL_Rect area{slot.x - kPadding, slot.y - kPadding, surface->w + 2 * kPadding, surface->h + 2 * kPadding};
-    int pitch = area.w * 4;
-    if (format_ == SDL_PIXELFORMAT_RGBA32) return SDL_UpdateTexture(texture_, &area, padded.data(), pitch) == 0;
-    std::vector<uint32_t> converted(padded.size());
-    return SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, padded.data(), pitch, format_,
-                             converted.data(), pitch) == 0 &&
-           SDL_UpdateTexture(texture_, &area, converted.data(), pitch) == 0;
+    return padded && SDL_UpdateTexture(texture_, &area, padded->data(), area.w * 4) == 0;
 }
 
 void TextureAtlas::Page::release(const SDL_Rect& slot) {
