@@ -29,7 +29,7 @@ void registerGameScreens() {
     ScreenCatalog::registerScreen(ScreenId::Game05, &GameScene05::createScene);
     ScreenCatalog::registerScreen(ScreenId::Game06, &GameScene06::createScene);
     ScreenCatalog::registerScreen(ScreenId::Result, &ResultScene::createScene, &ResultScene::imagesShown);
-    ScreenCatalog::registerScreen(ScreenId::Help, &MainHelp::createScene);
+    ScreenCatalog::registerScreen(ScreenId::Help, &MainHelp::createScene, &MainHelp::imagesShown);
     ScreenCatalog::registerScreen(ScreenId::Theme, &MainTheme::createScene, &MainTheme::imagesShown);
     ScreenCatalog::registerScreen(ScreenId::GetTheme, &MainGetTheme::createScene);
     ScreenCatalog::registerScreen(ScreenId::VantuCheck, &VantuCheck::createScene);

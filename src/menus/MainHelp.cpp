@@ -85,6 +85,15 @@ Scene* MainHelp::createScene() {
     return buildScreenScene<MainHelp>();
 }
 
+std::vector<std::string> MainHelp::imagesShown() {
+    std::vector<std::string> images = {"btn_close.png", "help_btn_row_arraw_on.png", "help_btn_row_arraw_off.png"};
+    for (const RowEntry& row : kOptionRows)
+        if (*row.icon) images.push_back(row.icon);
+    for (const RowEntry& row : kHelpRows)
+        if (*row.icon) images.push_back(row.icon);
+    return images;
+}
+
 // ---- Tables ----
 
 std::string MainHelp::getOptionIconPng(int index) {

@@ -3,6 +3,7 @@
 // share, rate, the maker's other apps) above one explanation row per exercise and one for the all-games run.
 
 #include <string>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Label.h"
@@ -32,6 +33,9 @@ class MainHelp : public engine::Layer {
 
     /// A scene holding a new help screen.
     static engine::Scene* createScene();
+    /// The pictures every help screen shows: its rows' icons and arrows and the close button (a badge shows
+    /// only now and then).
+    static std::vector<std::string> imagesShown();
     MainHelp() = default;
     /// Loads the state and builds title bar, list, badges and the back key; false only when the layer fails.
     bool init() override;

@@ -26,9 +26,16 @@ TEST_P(ScreenImages, EveryPictureDecodedAheadIsTakenByTheScreensBuild) {
     EXPECT_EQ(cache.prefetchesPending(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Listed, ScreenImages, testing::Values(ScreenId::Result, ScreenId::Theme),
+INSTANTIATE_TEST_SUITE_P(Listed, ScreenImages, testing::Values(ScreenId::Result, ScreenId::Theme, ScreenId::Help),
                          [](const testing::TestParamInfo<ScreenId>& info) {
-                             return std::string(info.param == ScreenId::Result ? "result" : "theme");
+                             switch (info.param) {
+                                 case ScreenId::Result:
+                                     return std::string("result");
+                                 case ScreenId::Theme:
+                                     return std::string("theme");
+                                 default:
+                                     return std::string("help");
+                             }
                          });
 
 }  // namespace
