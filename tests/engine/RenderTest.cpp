@@ -74,6 +74,32 @@ class Rendering : public EngineFixture {
         return path;
     }
 
+    /// A sprite of the image at `path` in the scene, scaled, flipped and faded. SDL's software triangles
+    /// always sample the nearest texel; so that comparisons with them show placement, mirroring and tint
+    /// rather than filtering, its copies sample the nearest texel too.
+    Sprite* nearestSprite(const std::string& path, float scaleX, float scaleY, bool flipX, bool flipY,
+                          uint8_t opacity) {
+        Sprite* s = Sprite::create(path);
+        if (!s) return nullptr;
+        SDL_SetTextureScaleMode(s->getTexture()->sdl(), SDL_ScaleModeNearest);
+        s->setScale(scaleX, scaleY);
+        s->setFlippedX(flipX);
+        s->setFlippedY(flipY);
+        s->setOpacity(opacity);
+        scene->addChild(s);
+        return s;
+    }
+
+    /// The frame drawn the software renderer's way (upright quads as copies) and again all as triangles.
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>> drawnBothWays() {
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        std::vector<uint32_t> copies = framePixels(driver, uniqueTempPath("copy.png"));
+        renderer->setQuadPath(QuadPath::Geometry);
+        std::vector<uint32_t> triangles = framePixels(driver, uniqueTempPath("geometry.png"));
+        renderer->setQuadPath(QuadPath::Copy);
+        return {std::move(copies), std::move(triangles)};
+    }
+
     Sprite* rect(float x, float y, float w, float h, Color3B color) {
         Sprite* s = Sprite::create();
         s->setTextureRect({0, 0, w, h});
@@ -226,22 +252,11 @@ TEST_F(Rendering, UprightQuadsDrawnAsCopiesMatchTheirTriangles) {
         SCOPED_TRACE(c.what);
         scene->removeAllChildren();
         rect(270, 700, 200, 100, {30, 200, 90})->setOpacity(c.opacity);
-        Sprite* s = Sprite::create(path);
+        Sprite* s = nearestSprite(path, c.scaleX, c.scaleY, c.flipX, c.flipY, c.opacity);
         ASSERT_NE(s, nullptr);
-        // SDL's software triangles always sample the nearest texel; so that the comparison shows placement,
-        // mirroring and tint rather than filtering, the copies sample the nearest texel too.
-        SDL_SetTextureScaleMode(s->getTexture()->sdl(), SDL_ScaleModeNearest);
-        s->setScale(c.scaleX, c.scaleY);
-        s->setFlippedX(c.flipX);
-        s->setFlippedY(c.flipY);
-        s->setOpacity(c.opacity);
         s->setColor(c.tint);
         s->setPosition(270, 480);
-        scene->addChild(s);
-        std::vector<uint32_t> copies = framePixels(driver, uniqueTempPath("copy.png"));
-        renderer->setQuadPath(QuadPath::Geometry);
-        std::vector<uint32_t> triangles = framePixels(driver, uniqueTempPath("geometry.png"));
-        renderer->setQuadPath(QuadPath::Copy);
+        auto [copies, triangles] = drawnBothWays();
         ASSERT_EQ(copies.size(), 540u * 960u);
         ASSERT_EQ(triangles.size(), copies.size());
         // The sprite covers pixels 230..309 x 440..519. Inside, the copies show each quarter exactly where it
@@ -297,20 +312,11 @@ TEST_F(Rendering, RotatedImagesDrawnAsCopiesMatchTheirTriangles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scene->removeAllChildren();
-        Sprite* s = Sprite::create(path);
+        Sprite* s = nearestSprite(path, c.scaleX, c.scaleY, c.flipX, c.flipY, c.opacity);
         ASSERT_NE(s, nullptr);
-        SDL_SetTextureScaleMode(s->getTexture()->sdl(), SDL_ScaleModeNearest);
         s->setRotation(c.rotation);
-        s->setScale(c.scaleX, c.scaleY);
-        s->setFlippedX(c.flipX);
-        s->setFlippedY(c.flipY);
-        s->setOpacity(c.opacity);
         s->setPosition(270.4f, 480.7f);
-        scene->addChild(s);
-        std::vector<uint32_t> copies = framePixels(driver, uniqueTempPath("copy.png"));
-        renderer->setQuadPath(QuadPath::Geometry);
-        std::vector<uint32_t> triangles = framePixels(driver, uniqueTempPath("geometry.png"));
-        renderer->setQuadPath(QuadPath::Copy);
+        auto [copies, triangles] = drawnBothWays();
         ASSERT_EQ(copies.size(), 540u * 960u);
         ASSERT_EQ(triangles.size(), copies.size());
         // A quarter turned or mirrored the wrong way shows thousands of pixels in another colour; the
