@@ -76,6 +76,12 @@ void ScrollView::jumpToPercentVertical(float percent) {
     setInnerY(yForPercent(percent));
 }
 
+void ScrollView::setInnerY(float y) {
+    if (y == innerY()) return;
+    inner_->setPositionY(y);
+    if (scrolled_) scrolled_();
+}
+
 void ScrollView::onEnter() {
     Layout::onEnter();
     if (!listener_) listener_ = makeListener();

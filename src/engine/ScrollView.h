@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 #include "engine/EventListener.h"
 #include "engine/Layout.h"
@@ -40,6 +41,8 @@ class ScrollView : public Layout {
     void jumpToPercentVertical(float percent);
     /// How far down the content is scrolled: 0 at the top, 100 at the bottom (0 when it does not scroll).
     float getScrolledPercentVertical() const;
+    /// Called each time the content moves (by a drag, a motion or a jump), after it has moved.
+    void setScrolledCallback(std::function<void()> callback) { scrolled_ = std::move(callback); }
     /// True while the view moves by itself (coasting, springing back or scrolling to a percent).
     bool isMoving() const { return velocity_ != 0 || autoScroll_.active; }
 
@@ -76,7 +79,7 @@ class ScrollView : public Layout {
     float clampY(float y) const { return std::clamp(y, lowestY(), 0.f); }
     float yForPercent(float percent) const;
     float innerY() const { return inner_->getPositionY(); }
-    void setInnerY(float y) { inner_->setPositionY(y); }
+    void setInnerY(float y);
     float releaseVelocity();
     void resize(Size view, Size inner);
 
@@ -89,6 +92,7 @@ class ScrollView : public Layout {
     float dragStartInnerY_ = 0;
     float velocity_ = 0;
     bool bounce_ = false;
+    std::function<void()> scrolled_;
     bool touchEnabled_ = true;
     bool tracking_ = false;
     bool dragging_ = false;

@@ -67,6 +67,8 @@ void ResultHistoryList::build(float top, float maxHeight) {
     view_->setContentSize({width_, viewHeight});
     view_->setInnerContainerSize({width_, height});
     view_->setBounceEnabled(false);
+    // Rows are bound as the content moves, not every frame: a still list costs no frame.
+    view_->setScrolledCallback([this] { refreshRows(false); });
     // A list that fits does not scroll.
     view_->setTouchEnabled(height >= maxHeight);
     view_->setPosition(0, top - viewHeight);
@@ -136,21 +138,6 @@ ResultHistoryList::Row ResultHistoryList::makeRow() const {
                            Color4F(0.5f, 0.5f, 0.5f, 0.25f));
     row.box->addChild(separator, 8);
     return row;
-}
-
-void ResultHistoryList::onEnter() {
-    Node::onEnter();
-    scheduleUpdate();
-}
-
-void ResultHistoryList::update(float) {
-    refreshRows(false);
-}
-
-void ResultHistoryList::visit(Renderer& renderer, const DrawContext& parent) {
-    // The scroll view may have moved after this list's update in the same frame.
-    refreshRows(false);
-    Node::visit(renderer, parent);
 }
 
 void ResultHistoryList::fill() {

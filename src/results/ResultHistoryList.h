@@ -52,10 +52,6 @@ class ResultHistoryList : public engine::Node {
     /// The date part of a stored update text, "YYYY/MM/DD"; shorter texts are shown as they are.
     static std::string getRowDate(const std::string& update);
 
-    void onEnter() override;
-    void update(float dt) override;
-    void visit(engine::Renderer& renderer, const engine::DrawContext& parent) override;
-
   private:
     struct Row {
         engine::Layout* box = nullptr;

@@ -124,6 +124,19 @@ TEST_F(HistoryAtScale, DraggingScrollsAndTheRowsThatComeIntoViewShowTheirRuns) {
     checkRowsInView();
 }
 
+// Once the screen's entry motions have ended, a still history costs no frames; its rows are bound as the list
+// moves, so a jump shows the runs that come into view.
+TEST_F(HistoryAtScale, AStillHistoryDrawsNoFramesAndAJumpBindsItsRows) {
+    auto* director = engine::Director::getInstance();
+    director->setDrawPolicy(engine::DrawPolicy::WhenChanged);
+    driver.stepSeconds(12);
+    uint64_t before = director->getDrawnFrames();
+    driver.stepSeconds(2);
+    EXPECT_EQ(director->getDrawnFrames(), before);
+    list->scrollView()->jumpToPercentVertical(60);
+    checkRowsInView();
+}
+
 TEST_F(HistoryAtScale, AnotherTabAndBackShowsTheSameRowsFilledAgain) {
     std::string first = UtilitiesFunc::getTimeBefore(kNewest);
     ASSERT_NE(shownText(first), nullptr);
