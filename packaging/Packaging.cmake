@@ -110,8 +110,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAVO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found by dpkg-shlibdeps: the browser opener and the fonts the font folder links to.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-motoya-l-maruberi, fonts-comfortaa, fonts-wqy-microhei")
+# Not found by dpkg-shlibdeps: the libraries the game loads when it first needs them (sound, HTTP), the
+# browser opener and the fonts the font folder links to.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.85.0), xdg-utils, \
+fonts-motoya-l-maruberi, fonts-comfortaa, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_out}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

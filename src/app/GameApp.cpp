@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/StartUp.h"
 #include "core/NativeController.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "ui/UtilitiesColor.h"
@@ -33,11 +34,14 @@ bool GameApp::applicationDidFinishLaunching() {
         // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
         if (!director->createView("Kavo")) return false;
     }
+    // The sound library loads on a thread of its own while the splash starts; its first sound comes when the
+    // title has come in.
+    engine::AudioPlayer::instance().loadAhead();
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);
-    // A window of another shape shows bars beside the portrait game: in the palette's background colour, which
-    // every theme image is drawn over.
+    // A window of another shape shows bars beside the portrait game: in the palette's background colour,
+    // which every theme image is drawn over.
     director->setLetterboxColor(UtilitiesColor::background());
     NativeController::installEntryPoints();
     StartUp::listenToHostAnswers();

@@ -8,9 +8,99 @@
 
 #include "engine/FileUtils.h"
 
+#ifndef __EMSCRIPTEN__
+#include <future>
+#include <mutex>
+
+#include "engine/SharedLibrary.h"
+#endif
+
+// SDL_mixer is loaded when the game first needs sound, not linked: with the decoders it links (tracker and
+// MIDI players among them) its loading took about a third of the start before the first frame. These are the
+// functions the player calls.
+#define KAVO_MIXER_FUNCTIONS(F) \
+    F(Mix_Init)                 \
+    F(Mix_Quit)                 \
+    F(Mix_OpenAudio)            \
+    F(Mix_CloseAudio)           \
+    F(Mix_QuerySpec)            \
+    F(Mix_AllocateChannels)     \
+    F(Mix_LoadWAV)              \
+    F(Mix_QuickLoad_RAW)        \
+    F(Mix_FreeChunk)            \
+    F(Mix_LoadMUS)              \
+    F(Mix_FreeMusic)            \
+    F(Mix_PlayMusic)            \
+    F(Mix_HaltMusic)            \
+    F(Mix_PlayingMusic)         \
+    F(Mix_PausedMusic)          \
+    F(Mix_GroupAvailable)       \
+    F(Mix_Volume)               \
+    F(Mix_SetPanning)           \
+    F(Mix_PlayChannel)          \
+    F(Mix_HaltChannel)          \
+    F(Mix_Playing)
+
 namespace engine {
 
+/// SDL_mixer's functions, each named as in its header.
+struct MixerLibrary {
+#define KAVO_MIXER_MEMBER(name) decltype(&::name) name = nullptr;
+    KAVO_MIXER_FUNCTIONS(KAVO_MIXER_MEMBER)
+#undef KAVO_MIXER_MEMBER
+};
+
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser build links SDL_mixer into its one module.
+void startMixerLoad() {}
+
+const MixerLibrary* mixerLibrary() {
+    static const MixerLibrary functions = [] {
+        MixerLibrary bound;
+#define KAVO_MIXER_BIND(name) bound.name = &::name;
+        KAVO_MIXER_FUNCTIONS(KAVO_MIXER_BIND)
+#undef KAVO_MIXER_BIND
+        return bound;
+    }();
+    return &functions;
+}
+#else
+constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
+
+// nullptr when the library is missing or lacks a function.
+const MixerLibrary* loadMixer() {
+    std::string error;
+    static const std::optional<SharedLibrary> library = SharedLibrary::open(kMixerSoname, error);
+    static MixerLibrary functions;
+    if (!library) {
+        SDL_Log("No sound: %s", error.c_str());
+        return nullptr;
+    }
+    bool complete = true;
+#define KAVO_MIXER_RESOLVE(name) complete = library->resolve(#name, functions.name) && complete;
+    KAVO_MIXER_FUNCTIONS(KAVO_MIXER_RESOLVE)
+#undef KAVO_MIXER_RESOLVE
+    if (!complete) SDL_Log("No sound: %s lacks a function the game calls", kMixerSoname);
+    return complete ? &functions : nullptr;
+}
+
+// The load runs once: on a thread of its own when started ahead, else in the first caller of mixerLibrary().
+std::once_flag mixerLoadStarted;
+std::shared_future<const MixerLibrary*> mixerLoaded;
+
+void startMixerLoad() {
+    std::call_once(mixerLoadStarted,
+                   [] { mixerLoaded = std::async(std::launch::async, &loadMixer).share(); });
+}
+
+const MixerLibrary* mixerLibrary() {
+    std::call_once(mixerLoadStarted,
+                   [] { mixerLoaded = std::async(std::launch::deferred, &loadMixer).share(); });
+    return mixerLoaded.get();
+}
+#endif
 
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
@@ -34,17 +124,17 @@ float clampedUnit(float value, float low, float fallback) {
 }
 
 // Full volume on the side the sound leans to, fading the other side out linearly.
-void applyPanning(int channel, float pan) {
+void applyPanning(const MixerLibrary& mix, int channel, float pan) {
     float p = clampedUnit(pan, -1.0f, 0.0f);
     auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(channel, left, right);  // fails only on a mono device, where panning means nothing
+    mix.Mix_SetPanning(channel, left, right);  // fails only on a mono device, where panning means nothing
 }
 
 }  // namespace
 
 void AudioPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    mixerLibrary()->Mix_FreeChunk(chunk);  // a chunk exists only once the library is loaded
 }
 
 AudioPlayer& AudioPlayer::instance() {
@@ -57,33 +147,39 @@ bool AudioPlayer::isAvailable() {
     return device_ == Device::Open;
 }
 
+void AudioPlayer::loadAhead() {
+    startMixerLoad();
+}
+
 bool AudioPlayer::openDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    Mix_Init(MIX_INIT_MP3);  // without the MP3 decoder, MP3 files simply fail to load; WAV needs no init
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-        Mix_Quit();
+    mix_ = mixerLibrary();
+    if (mix_ == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Without the MP3 decoder, MP3 files simply fail to load; WAV needs no init.
+    mix_->Mix_Init(MIX_INIT_MP3);
+    if (mix_->Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
+        mix_->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kMixChannels);
+    mix_->Mix_AllocateChannels(kMixChannels);
     return true;
 }
 
 void AudioPlayer::shutdown() {
     if (device_ == Device::Open) {
-        Mix_HaltChannel(-1);
+        mix_->Mix_HaltChannel(-1);
         releaseMusic();
         pitchedEffects_.clear();
         effects_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_->Mix_CloseAudio();
+        mix_->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     device_ = Device::Closed;
 }
 
 void AudioPlayer::releaseMusic() {
-    if (music_) Mix_FreeMusic(music_);  // halts it first when it is playing
+    if (music_) mix_->Mix_FreeMusic(music_);  // halts it first when it is playing
     music_ = nullptr;
     musicFile_.clear();
 }
@@ -92,7 +188,7 @@ void AudioPlayer::preloadBackgroundMusic(const std::string& file) {
     if (!isAvailable() || (music_ && musicFile_ == file)) return;
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) return;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = mix_->Mix_LoadMUS(path.c_str());
     if (!music) return;
     releaseMusic();
     music_ = music;
@@ -102,24 +198,24 @@ void AudioPlayer::preloadBackgroundMusic(const std::string& file) {
 void AudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     preloadBackgroundMusic(file);
     if (!music_ || musicFile_ != file) return;
-    Mix_PlayMusic(music_, loop ? -1 : 1);
+    mix_->Mix_PlayMusic(music_, loop ? -1 : 1);
 }
 
 void AudioPlayer::stopBackgroundMusic(bool releaseData) {
     if (device_ != Device::Open) return;
-    Mix_HaltMusic();
+    mix_->Mix_HaltMusic();
     if (releaseData) releaseMusic();
 }
 
 bool AudioPlayer::isBackgroundMusicPlaying() const {
-    return device_ == Device::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return device_ == Device::Open && mix_->Mix_PlayingMusic() && !mix_->Mix_PausedMusic();
 }
 
 Mix_Chunk* AudioPlayer::loadedEffect(const std::string& file) {
     if (auto found = effects_.find(file); found != effects_.end()) return found->second.get();
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) return nullptr;
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    ChunkPtr chunk(mix_->Mix_LoadWAV(path.c_str()));
     if (!chunk) return nullptr;
     return effects_.emplace(file, std::move(chunk)).first->second.get();
 }
@@ -131,7 +227,7 @@ std::unique_ptr<AudioPlayer::PitchedEffect> AudioPlayer::resampled(const Mix_Chu
                                                                    float pitch) const {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels)) return nullptr;
+    if (!mix_->Mix_QuerySpec(&frequency, &format, &channels)) return nullptr;
     int sourceRate = static_cast<int>(std::lround(frequency * clampedPitch(pitch)));
     SDL_AudioCVT cvt;
     int built =
@@ -148,7 +244,7 @@ std::unique_ptr<AudioPlayer::PitchedEffect> AudioPlayer::resampled(const Mix_Chu
     }
     if (effect->samples.empty()) return nullptr;
     effect->chunk.reset(
-        Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size())));
+        mix_->Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size())));
     return effect->chunk ? std::move(effect) : nullptr;
 }
 
@@ -169,11 +265,11 @@ int AudioPlayer::playEffect(const std::string& file, bool loop, float pitch, flo
     Mix_Chunk* chunk = pitchedEffect(file, pitch);
     if (!chunk) return -1;
     // Volume and panning go on a free channel before it starts, so not even the first buffer sounds wrong.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix_->Mix_GroupAvailable(-1);
     if (channel < 0) return -1;
-    Mix_Volume(channel, static_cast<int>(std::lround(clampedUnit(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    applyPanning(channel, pan);
-    return Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    mix_->Mix_Volume(channel, static_cast<int>(std::lround(clampedUnit(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    applyPanning(*mix_, channel, pan);
+    return mix_->Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
 }
 
 void AudioPlayer::preloadEffect(const std::string& file) {
@@ -187,11 +283,11 @@ void AudioPlayer::unloadEffect(const std::string& file) {
 }
 
 void AudioPlayer::stopAllEffects() {
-    if (device_ == Device::Open) Mix_HaltChannel(-1);
+    if (device_ == Device::Open) mix_->Mix_HaltChannel(-1);
 }
 
 bool AudioPlayer::isEffectPlaying(int id) const {
-    return device_ == Device::Open && id >= 0 && id < kMixChannels && Mix_Playing(id) != 0;
+    return device_ == Device::Open && id >= 0 && id < kMixChannels && mix_->Mix_Playing(id) != 0;
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+struct MixerLibrary;
+
 /// Plays WAV and MP3 files named as resources (resolved by FileUtils) as music or effects.
 class AudioPlayer {
   public:
@@ -45,6 +47,8 @@ class AudioPlayer {
     /// True when `id` (from playEffect) is still sounding.
     bool isEffectPlaying(int id) const;
 
+    /// Starts loading the sound library off the main thread, so that the first sound does not wait for it.
+    void loadAhead();
     /// True when the audio device is open, opening it when that was not yet tried.
     bool isAvailable();
     /// Stops everything, frees all loaded sounds and closes the device; the next call opens it anew.
@@ -70,6 +74,7 @@ class AudioPlayer {
     Mix_Chunk* pitchedEffect(const std::string& file, float pitch);
     std::unique_ptr<PitchedEffect> resampled(const Mix_Chunk& source, float pitch) const;
 
+    const MixerLibrary* mix_ = nullptr;  // set once the device is open
     Device device_ = Device::Closed;
     std::string musicFile_;
     Mix_Music* music_ = nullptr;

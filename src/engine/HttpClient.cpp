@@ -1,13 +1,12 @@
 #include "engine/HttpClient.h"
 
-#include <curl/curl.h>
-
+#include "engine/CurlLibrary.h"
 #include "engine/HttpRules.h"
 
 // One worker thread drives every transfer through curl's multi interface: requests run side by side, so a
 // hanging server never holds up the next request, there is exactly one thread to join at shutdown, and
 // aborting means removing the transfers from the multi handle, which takes effect at once, whatever the
-// server does.
+// server does. The worker also loads libcurl, so the first fetch pays for that off the main thread.
 
 namespace engine {
 namespace {
@@ -20,18 +19,15 @@ using http::postFailure;
 
 constexpr long kMaxRedirects = 3;
 constexpr int kIdlePollMs = 1000;
-
-// Never undone: clients come and go at any time, and the process end frees what curl holds.
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+constexpr const char* kShutDown = "HTTP client is shut down";
+constexpr const char* kNoCurl = "HTTP is not available: libcurl could not be loaded";
 
 }  // namespace
 
 struct HttpClient::Transfer {
     HttpRequest request;
     Completion done;
+    const CurlLibrary* curl = nullptr;  // set by the worker, which alone makes and drives the handle
     CURL* easy = nullptr;
     std::string body;
     bool bodyTooLarge = false;
@@ -39,7 +35,7 @@ struct HttpClient::Transfer {
 
     Transfer(HttpRequest req, Completion callback) : request(std::move(req)), done(std::move(callback)) {}
     ~Transfer() {
-        if (easy != nullptr) curl_easy_cleanup(easy);
+        if (easy != nullptr) curl->easy_cleanup(easy);
     }
 
     // Stops at the size limit even when the server sent no length or a false one.
@@ -54,30 +50,32 @@ struct HttpClient::Transfer {
         return bytes;
     }
 
-    bool configure() {
-        easy = curl_easy_init();
+    bool configure(const CurlLibrary& library) {
+        curl = &library;
+        easy = curl->easy_init();
         if (easy == nullptr) return false;
         // A downgrade from https to plain http by redirect would undo the certificate check.
         const char* redirectProtocols = isHttps(request.url) ? "https" : "http,https";
         bool ok =
-            curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, positiveMillis(request.connectTimeout)) ==
+            curl->easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, positiveMillis(request.connectTimeout)) ==
                 CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, positiveMillis(request.totalTimeout)) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes)) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kavo/" KAVO_VERSION_NAME) == CURLE_OK;
+            curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, positiveMillis(request.totalTimeout)) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes)) ==
+                CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl->easy_setopt(easy, CURLOPT_USERAGENT, "Kavo/" KAVO_VERSION_NAME) == CURLE_OK;
         if (ok && !request.caFile.empty()) {
-            ok = curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str()) == CURLE_OK;
+            ok = curl->easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str()) == CURLE_OK;
         }
         return ok;
     }
@@ -85,7 +83,7 @@ struct HttpClient::Transfer {
     HttpResponse result(CURLcode code) {
         HttpResponse response;
         response.tag = request.tag;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
         if (code != CURLE_OK) {
             response.error = failureText(code);
             return response;
@@ -100,7 +98,7 @@ struct HttpClient::Transfer {
         if (bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             return http::bodyTooLargeText(request.maxBodyBytes);
         }
-        return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl->easy_strerror(code));
     }
 };
 
@@ -109,53 +107,70 @@ HttpClient& HttpClient::instance() {
     return client;
 }
 
-HttpClient::HttpClient() {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) {
-        stopping_ = true;
-        return;
-    }
-    worker_ = std::thread([this] { run(); });
-}
+HttpClient::HttpClient() : worker_([this] { run(); }) {}
 
 HttpClient::~HttpClient() {
     shutdown();
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    if (multi_ != nullptr) curl_->multi_cleanup(multi_);
 }
 
 void HttpClient::get(HttpRequest request, Completion done) {
+    std::string refusal;
     {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
             incoming_.push_back(std::make_unique<Transfer>(std::move(request), std::move(done)));
-            curl_multi_wakeup(multi_);
+            if (multi_ != nullptr) curl_->multi_wakeup(multi_);  // else the worker adopts it once curl is in
             return;
         }
+        refusal = refusal_;
     }
-    postFailure(std::move(done), "HTTP client is shut down", std::move(request.tag));
+    postFailure(std::move(done), refusal, std::move(request.tag));
 }
 
 void HttpClient::shutdown() {
+    void* multi = nullptr;
     {
         std::lock_guard lock(mutex_);
+        if (!stopping_) refusal_ = kShutDown;
         stopping_ = true;
+        multi = multi_;
     }
     if (!worker_.joinable()) return;
-    curl_multi_wakeup(multi_);
+    if (multi != nullptr) curl_->multi_wakeup(multi);
     worker_.join();
     // The worker is gone, so its transfers are ours to abort; their callbacks are destroyed here, unrun.
-    for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, transfer] : active_) curl_->multi_remove_handle(multi_, easy);
     active_.clear();
     incoming_.clear();
 }
 
+bool HttpClient::startCurl() {
+    const CurlLibrary* curl = CurlLibrary::get();
+    void* multi = curl != nullptr ? curl->multi_init() : nullptr;
+    std::vector<std::unique_ptr<Transfer>> refused;
+    {
+        std::lock_guard lock(mutex_);
+        curl_ = curl;
+        multi_ = multi;
+        if (multi != nullptr) return true;
+        if (!stopping_) refusal_ = kNoCurl;
+        stopping_ = true;
+        refused.swap(incoming_);
+    }
+    for (auto& transfer : refused) {
+        postFailure(std::move(transfer->done), kNoCurl, std::move(transfer->request.tag));
+    }
+    return false;
+}
+
 void HttpClient::run() {
+    if (!startCurl()) return;
     while (adoptIncoming()) {
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multi_perform(multi_, &running);
         finishDone();
-        curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
+        curl_->multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
     }
 }
 
@@ -176,7 +191,7 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
                     std::move(transfer->request.tag));
         return;
     }
-    if (!transfer->configure() || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+    if (!transfer->configure(*curl_) || curl_->multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
         postFailure(std::move(transfer->done), "could not start the request",
                     std::move(transfer->request.tag));
         return;
@@ -187,7 +202,7 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
 
 void HttpClient::finishDone() {
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
     }
 }
@@ -197,7 +212,7 @@ void HttpClient::finish(void* easy, int result) {
     if (it == active_.end()) return;
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     active_.erase(it);
-    curl_multi_remove_handle(multi_, easy);
+    curl_->multi_remove_handle(multi_, easy);
     deliver(std::move(transfer->done), transfer->result(static_cast<CURLcode>(result)));
 }
 

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct CurlLibrary;
+
 /// What to fetch and within which limits.
 struct HttpRequest {
     /// Address to fetch; only http:// and https:// are accepted.
@@ -72,6 +74,7 @@ class HttpClient {
     struct Transfer;
 
     void run();
+    bool startCurl();
     bool adoptIncoming();
     void start(std::unique_ptr<Transfer> transfer);
     void finishDone();
@@ -80,6 +83,8 @@ class HttpClient {
     std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;
     bool stopping_ = false;
+    std::string refusal_;  // why requests fail once stopping_
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Transfer>> active_;
     std::thread worker_;

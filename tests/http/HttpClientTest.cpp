@@ -343,4 +343,22 @@ TEST_F(HttpClientTest, ClientsDestroyedWithRequestsInAnyStateEndPromptly) {
     EXPECT_LE(*callbacksRun, 40);
 }
 
+// The first request loads libcurl on the client's thread, its TLS library too; a process that ends in that
+// moment (a player quitting as the result screen opens) still ends cleanly. Each run is a fresh process.
+TEST(HttpClientExit, AProcessEndingAsItsFirstRequestStartsExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 80; ++run) {
+        EXPECT_EXIT(
+            {
+                engine::HttpRequest request;
+                request.url = "https://127.0.0.1:9/";
+                engine::HttpClient::instance().get(request, [](const engine::HttpResponse&) {});
+                std::this_thread::sleep_for(std::chrono::microseconds(250 * run));
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "")
+            << "exit " << run * 0.25 << " ms after the first request";
+    }
+}
+
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "host/HostBridge.h"
+#include "results/ResultPromotion.h"
 #include "support/AppTestSupport.h"
 #include "ui/UtilitiesFunc.h"
 
@@ -74,6 +77,21 @@ class LegibilityFixture : public FreshStore {
         host::setCurrentHost(nullptr);
         engine::DeviceLanguage::setOverride("");
         resetLocalizedStringTable();
+    }
+
+    /// The result screen asks for its promotion feed over the network, whose answer (here a refused
+    /// connection) comes on the wall clock, not the stepped one: waits for it, so that the button it brings
+    /// is measured, and measured still.
+    void awaitPromotion() {
+        auto* promotion = dynamic_cast<ResultPromotion*>(driver->findByName("app2app"));
+        if (promotion == nullptr) return;
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             promotion->state() == ResultPromotion::State::Waiting &&
+             std::chrono::steady_clock::now() < deadline;) {
+            driver->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        driver->step();
     }
 
     /// Measures the running scene (only the texts under `texts` when given) and adds a line per finding to

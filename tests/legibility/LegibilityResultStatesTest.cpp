@@ -84,6 +84,7 @@ class ResultStates : public LegibilityFixture, public ::testing::WithParamInterf
         NativeController::loadAdmobRewardVideo();
         ScreenCatalog::open(ScreenId::Result);
         driver->stepSeconds(engine::Director::kTransitionSeconds + kChartEnd);
+        awaitPromotion();
     }
 
     void offerBonus(int theme) {

@@ -37,6 +37,7 @@ class Legibility : public LegibilityFixture, public ::testing::WithParamInterfac
         SaveData::saveInt(savekey::kGameClearCount, 0);
         ScreenCatalog::open(id);
         driver->stepSeconds(engine::Director::kTransitionSeconds + kIntroSeconds);
+        awaitPromotion();
     }
 };
 

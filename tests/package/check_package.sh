@@ -31,7 +31,14 @@ appstreamcli validate --no-net "$tree/usr/share/metainfo/org.kavo.game.metainfo.
 
 echo "== contents"
 kavo=$tree/usr/games/kavo
-dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends lacks what dpkg-shlibdeps finds"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libsdl2-2.0-0' <<<"$depends" || fail "Depends lacks what dpkg-shlibdeps finds"
+# The game loads SDL_mixer and libcurl when first needed, so they are not linked and dpkg-shlibdeps cannot see
+# them; linked again, they would cost every start their loading.
+for late in libsdl2-mixer-2.0-0 libcurl4; do
+  grep -q "$late " <<<"$depends" || fail "Depends lacks $late, which the game loads at run time"
+done
+! readelf -d "$kavo" | grep -E 'NEEDED.*(SDL2_mixer|libcurl)' || fail "the game links a library it loads at run time"
 # Every asset the game names is in the package.
 grep -v '^#' "$root/assets/manifest.txt" | sed '/^\s*$/d' | while read -r asset; do
   [ -e "$tree/usr/share/games/kavo/$asset" ] || fail "missing asset $asset"
