@@ -130,7 +130,8 @@ bool writeAtomically(const std::string& path, const std::function<bool(SDL_RWops
 
 }  // namespace
 
-std::unique_ptr<Image> Image::fromFile(const std::string& name, const ImageLimits& limits) {
+std::unique_ptr<Image> Image::fromFile(const std::string& name, const ImageLimits& limits,
+                                       const std::function<void(int, int)>& headerChecked) {
     std::string path = FileUtils::instance().fullPathForFilename(name);
     if (path.empty()) return nullptr;
     std::error_code ec;
@@ -138,14 +139,16 @@ std::unique_ptr<Image> Image::fromFile(const std::string& name, const ImageLimit
     if (ec || fileSize > limits.maxEncodedBytes) return nullptr;
     auto bytes = FileUtils::instance().readWholeFile(path);
     if (!bytes) return nullptr;
-    return fromBytes(bytes->data(), bytes->size(), limits);
+    return fromBytes(bytes->data(), bytes->size(), limits, headerChecked);
 }
 
-std::unique_ptr<Image> Image::fromBytes(const void* data, std::size_t size, const ImageLimits& limits) {
+std::unique_ptr<Image> Image::fromBytes(const void* data, std::size_t size, const ImageLimits& limits,
+                                        const std::function<void(int, int)>& headerChecked) {
     if (!data || size == 0 || size > limits.maxEncodedBytes || size > static_cast<std::size_t>(INT32_MAX))
         return nullptr;
     auto header = peekHeader(static_cast<const std::uint8_t*>(data), size);
     if (!header || !withinLimits(header->width, header->height, limits)) return nullptr;
+    if (headerChecked) headerChecked(header->width, header->height);
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
     SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, header->sdlType);

@@ -30,10 +30,13 @@ class Image {
   public:
     /// Decodes a PNG or JPEG resource (a name resolved by FileUtils, or an absolute path); nullptr when the
     /// file is missing, unreadable, of another format, damaged, truncated or beyond `limits`.
-    static std::unique_ptr<Image> fromFile(const std::string& name, const ImageLimits& limits = {});
+    /// `headerChecked`, when given, is told the pixel size once the file's structure and size have passed
+    /// their checks, before the pixels are decoded.
+    static std::unique_ptr<Image> fromFile(const std::string& name, const ImageLimits& limits = {},
+                                           const std::function<void(int, int)>& headerChecked = {});
     /// Decodes PNG or JPEG bytes (copied as needed, not kept); nullptr on the same failures as fromFile().
-    static std::unique_ptr<Image> fromBytes(const void* data, std::size_t size,
-                                            const ImageLimits& limits = {});
+    static std::unique_ptr<Image> fromBytes(const void* data, std::size_t size, const ImageLimits& limits = {},
+                                            const std::function<void(int, int)>& headerChecked = {});
     /// Decodes `bytes` as fromBytes() does, on a thread of its own, and hands the image (nullptr on the same
     /// failures) to `done` on the main thread (through MainThread::post): no frame waits on outside bytes.
     /// `done` is only moved off the calling thread, never copied or destroyed there.

@@ -48,6 +48,13 @@ std::optional<std::unique_ptr<Image>> ImagePrefetcher::take(const std::string& p
     return image;
 }
 
+std::optional<std::pair<int, int>> ImagePrefetcher::sizeWhileDecoding(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = jobs_.find(path);
+    if (it == jobs_.end() || it->second.done) return std::nullopt;
+    return it->second.size;
+}
+
 size_t ImagePrefetcher::pending() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();
@@ -61,7 +68,10 @@ void ImagePrefetcher::work() {
         std::string path = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        std::unique_ptr<Image> image = Image::fromFile(path);
+        std::unique_ptr<Image> image = Image::fromFile(path, {}, [&](int width, int height) {
+            std::lock_guard checked(mutex_);
+            jobs_.at(path).size = std::pair(width, height);
+        });
         lock.lock();
         Job& job = jobs_.at(path);
         job.image = std::move(image);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Image.h"
@@ -34,12 +35,16 @@ class ImagePrefetcher {
     /// The decoded image of a requested file (nullptr when it could not be decoded), waiting for it if it is
     /// still being decoded; nullopt when it was never requested (or was taken already).
     std::optional<std::unique_ptr<Image>> take(const std::string& path);
+    /// The pixel size of a requested file that a worker is decoding now, its header checked; nothing when it
+    /// is still queued, decoded already, refused or was never requested.
+    std::optional<std::pair<int, int>> sizeWhileDecoding(const std::string& path) const;
     /// Files requested and not taken yet.
     size_t pending() const;
 
   private:
     struct Job {
         bool done = false;
+        std::optional<std::pair<int, int>> size;  // once the header is checked
         std::unique_ptr<Image> image;
     };
     void work();

@@ -74,6 +74,7 @@ void Sprite::draw(Renderer& renderer, const DrawContext& context) {
     SDL_Texture* sdlTexture = nullptr;
     if (texture_) {
         sdlTexture = texture_->sdl();
+        if (!sdlTexture) return;  // its image failed to decode
         Size full = texture_->getContentSize();
         uv = texture_->pageUv(UvRect{rect_.minX() / full.width, 1 - rect_.maxY() / full.height,
                                      rect_.maxX() / full.width, 1 - rect_.minY() / full.height});

@@ -1,6 +1,7 @@
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
@@ -33,6 +34,18 @@ Texture* Texture::createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface
     return result;
 }
 
+Texture* Texture::createPending(int width, int height, float sourceScale,
+                                std::function<SDL_Texture*(bool upload)> upload) {
+    auto* result = new Texture(nullptr, width, height, sourceScale);
+    result->upload_ = std::move(upload);
+    result->autorelease();
+    return result;
+}
+
+void Texture::bindDecoded() const {
+    own_ = std::exchange(upload_, nullptr)(true);
+}
+
 Texture* Texture::createInRegion(TextureAtlas::Region region, int width, int height, float sourceScale) {
     auto* result = new Texture(std::move(region), width, height, sourceScale);
     result->autorelease();
@@ -40,9 +53,10 @@ Texture* Texture::createInRegion(TextureAtlas::Region region, int width, int hei
 }
 
 Texture::~Texture() {
+    if (upload_) upload_(false);
     if (region_.page)
         region_.page->release(region_.slot);
-    else
+    else if (own_)
         SDL_DestroyTexture(own_);
 }
 
@@ -98,10 +112,26 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     auto [path, scale] = variantFor(fileName, shownPixels());
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
+    if (Texture* waiting = addImageWhileDecoding(path, scale)) return waiting;
     // Decoded through Image so that damaged or oversized files are refused before they are decoded.
     std::optional<std::unique_ptr<Image>> prefetched = prefetcher_->take(path);
     std::unique_ptr<Image> image = prefetched ? std::move(*prefetched) : Image::fromFile(path);
     return image ? addSurface(path, image->surface(), scale) : nullptr;
+}
+
+// Not waited for: a screen built as a fade begins shows its pictures only half a fade later, by when they are
+// decoded; drawn earlier, the texture waits for its pixels then.
+Texture* TextureCache::addImageWhileDecoding(const std::string& path, float sourceScale) {
+    std::optional<std::pair<int, int>> size = prefetcher_->sizeWhileDecoding(path);
+    if (!size || (atlasEnabled_ && TextureAtlas::fits(size->first, size->second))) return nullptr;
+    auto upload = [prefetcher = prefetcher_, renderer = renderer_, path](bool upload) -> SDL_Texture* {
+        std::optional<std::unique_ptr<Image>> image = prefetcher->take(path);
+        if (!upload || !image || !*image) return nullptr;
+        return SDL_CreateTextureFromSurface(renderer, (*image)->surface());
+    };
+    Texture* texture = Texture::createPending(size->first, size->second, sourceScale, std::move(upload));
+    textures_[path] = {texture, ++clock_};
+    return texture;
 }
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::unique_ptr<ImagePrefetcher> prefetcher)

@@ -3,6 +3,7 @@
 // loads each image file once and keeps it across screens within a memory budget.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,11 +25,19 @@ class Texture : public Ref {
     /// `sourceScale` is the surface's pixels per pixel of the full-size image it stands for (1/2 for a
     /// half-size copy).
     static Texture* createFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, float sourceScale = 1);
+    /// A texture of its own for a `width` x `height` image still being decoded: `upload(true)` makes its SDL
+    /// texture when it is first drawn from (nullptr when the decoding failed: it then draws nothing);
+    /// `upload(false)` only lets the decoding go when it is destroyed undrawn.
+    static Texture* createPending(int width, int height, float sourceScale,
+                                  std::function<SDL_Texture*(bool upload)> upload);
     /// A texture drawn from a w x h raster already written to an atlas region.
     static Texture* createInRegion(TextureAtlas::Region region, int width, int height, float sourceScale = 1);
     ~Texture() override;
-    /// The SDL texture to draw from: the page for an atlas region.
-    SDL_Texture* sdl() const { return region_.page ? region_.page->sdl() : own_; }
+    /// The SDL texture to draw from: the page for an atlas region; nullptr for an image that failed to decode.
+    SDL_Texture* sdl() const {
+        if (upload_) bindDecoded();
+        return region_.page ? region_.page->sdl() : own_;
+    }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     /// The size in window units: the full-size image's pixel size divided by the content scale factor.
@@ -47,9 +56,11 @@ class Texture : public Ref {
 
   private:
     Texture(SDL_Texture* own, int width, int height, float sourceScale);
+    void bindDecoded() const;
     Texture(TextureAtlas::Region region, int width, int height, float sourceScale);
 
-    SDL_Texture* own_ = nullptr;
+    mutable SDL_Texture* own_ = nullptr;
+    mutable std::function<SDL_Texture*(bool)> upload_;  // while the pixels are still being decoded
     TextureAtlas::Region region_;
     int width_, height_;
     int pageWidth_, pageHeight_;
@@ -107,6 +118,9 @@ class TextureCache {
         mutable uint64_t lastUse;
     };
     Texture* touch(const Entry& entry) const;
+    /// A texture taking its pixels when first drawn, for an image too large for the atlas that a worker is
+    /// decoding now; nullptr otherwise.
+    Texture* addImageWhileDecoding(const std::string& path, float sourceScale);
     /// A texture of `surface`: in the atlas when it fits (after giving back the slots of atlas textures only
     /// the cache holds, before a new page is started), else of its own.
     Texture* makeTexture(SDL_Surface* surface, float sourceScale);
@@ -118,7 +132,8 @@ class TextureCache {
     size_t budgetBytes_ = kDefaultBudgetBytes;
     std::unordered_map<std::string, Entry> textures_;
     mutable uint64_t clock_ = 0;
-    std::unique_ptr<ImagePrefetcher> prefetcher_;  // last, so that its workers stop first
+    // Last, so that its workers stop first; shared with the textures still waiting for their pixels.
+    std::shared_ptr<ImagePrefetcher> prefetcher_;
 };
 
 }  // namespace engine

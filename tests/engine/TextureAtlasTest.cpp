@@ -1,14 +1,17 @@
-// Atlas pages, the texture cache's budget and its choice of image size, and clipping that keeps runs whole.
+// Atlas pages, the texture cache's budget and its choice of image size, large images taken while a worker decodes
+// them, and clipping that keeps runs whole.
 
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -306,6 +309,100 @@ TEST_F(Atlas, PrefetchedImagesAreDecodedAheadAndTakenOnceAsTheImagesThemselves) 
     EXPECT_EQ(cache().addImage(missing), nullptr);
     cache().prefetch(files);
     EXPECT_EQ(cache().prefetchesPending(), 0u) << "cached images are not decoded again";
+}
+
+// A picture too large for the atlas, red in its top half and noise below (slow enough to decode that a worker
+// can be caught at it).
+std::string writeLargeRedOverNoise(const std::string& path) {
+    const int side = 2000;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    std::mt19937 noise(7);
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < side; ++x)
+            row[x] = y < side / 2 ? SDL_MapRGBA(s->format, 230, 20, 20, 255) : (noise() | 0xFF000000u);
+    }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+/// Flips bytes near the end of a file, past its header.
+void damageTail(const std::string& path) {
+    std::uintmax_t size = std::filesystem::file_size(path);
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    std::fseek(f, static_cast<long>(size * 9 / 10), SEEK_SET);
+    for (int i = 0; i < 64; ++i) std::fputc(0x5A, f);
+    std::fclose(f);
+}
+
+/// A cache of its own, so that the test can see what its prefetcher is decoding.
+class WhileDecoding : public Atlas {
+  protected:
+    void SetUp() override {
+        Atlas::SetUp();
+        auto owned = std::make_unique<ImagePrefetcher>();
+        prefetcher = owned.get();
+        own.emplace(Director::getInstance()->getPlatform().renderer(), std::move(owned));
+    }
+    void TearDown() override {
+        scene->removeAllChildren();
+        own.reset();
+        Atlas::TearDown();
+    }
+
+    /// Requests `path` and returns once a worker has read its header and is decoding its pixels.
+    void startDecoding(const std::string& path) {
+        prefetcher->request(path);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!prefetcher->sizeWhileDecoding(path) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        ASSERT_TRUE(prefetcher->sizeWhileDecoding(path)) << "the worker was not caught decoding " << path;
+    }
+
+    /// Shows `texture` over the whole window and returns the frame's pixel at the window's centre of its
+    /// top half.
+    uint32_t drawnOverWindow(Texture* texture) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setScale(540.0f / texture->getContentSize().width, 960.0f / texture->getContentSize().height);
+        sprite->setPosition(270, 480);
+        scene->addChild(sprite);
+        return frame()[240u * 540u + 270u] & 0xFFFFFFu;
+    }
+
+    ImagePrefetcher* prefetcher = nullptr;
+    std::optional<TextureCache> own;
+};
+
+TEST_F(WhileDecoding, ALargeImageIsGivenAtOnceAtItsSizeAndTakesItsPixelsWhenFirstDrawn) {
+    std::string path = writeLargeRedOverNoise(dir_ + "large.png");
+    startDecoding(path);
+    Texture* texture = own->addImage(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 2000);
+    EXPECT_EQ(texture->getPixelsHigh(), 2000);
+    EXPECT_EQ(prefetcher->pending(), 1u) << "its pixels are still the worker's";
+    EXPECT_EQ(own->addImage(path), texture) << "asked again while decoding, the same texture";
+    EXPECT_EQ(drawnOverWindow(texture), 0xE61414u);
+    EXPECT_EQ(prefetcher->pending(), 0u) << "drawing took the decoded pixels";
+}
+
+TEST_F(WhileDecoding, AnUndrawnOneLetsItsDecodingGoAndADamagedOneDrawsNothing) {
+    std::string undrawn = writeLargeRedOverNoise(dir_ + "undrawn.png");
+    startDecoding(undrawn);
+    ASSERT_NE(own->addImage(undrawn), nullptr);
+    own->removeAllTextures();
+    driver.step();  // lets the frame's autoreleased references go
+    EXPECT_EQ(own->getTextureForKey(undrawn), nullptr);
+    EXPECT_EQ(prefetcher->pending(), 0u) << "a texture released undrawn drops its decoded pixels";
+
+    std::string damaged = writeLargeRedOverNoise(dir_ + "damaged.png");
+    damageTail(damaged);
+    startDecoding(damaged);
+    Texture* texture = own->addImage(damaged);
+    ASSERT_NE(texture, nullptr) << "its header is sound";
+    EXPECT_EQ(drawnOverWindow(texture), 0u) << "the window's black, not the picture";
+    EXPECT_EQ(texture->sdl(), nullptr);
 }
 
 TEST(ImagePrefetcher, ADamagedFileGivesNoImageAndAnUnrequestedOneIsNotWaitedFor) {
