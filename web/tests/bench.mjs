@@ -10,9 +10,10 @@
 //  - idle tab: CPU of all chromium's processes on the main menu once still, over 10 s, in % of one core,
 //    with the game's sound on and off, and by process (renderer: the page; gpu; audio: the audio service)
 //    (the test build, to find the menu and set the sound);
-//  - frame time while animating: game 1's board with its running timer at 540x960, the game's turns on the
-//    page's main thread (median, p99), the time between frames shown and all chromium's CPU per frame, beside
-//    the desktop's frame median (which has vsync off: the drawing's cost).
+//  - frame time while animating: game 1's board with its running timer at 540x960: each frame's drawing, the
+//    game's turn on the page's main thread and the GPU process's execution of its WebGL commands (median,
+//    p99), beside the desktop's frame median (which has vsync off: the drawing's cost); also the turns alone,
+//    the time between frames shown and all chromium's CPU per frame.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -131,14 +132,28 @@ async function coldStart(address, withTransfer) {
   }
 }
 
-// Times each animation-frame callback (the game's turns) into window.kavoTurns.
-function timeTurns() {
+// Times each animation-frame callback (the game's turns) into window.kavoTurns; with `finish`, also each turn
+// with the GPU's work on what it drew into window.kavoFrames: gl.finish() returns once chromium's GPU process
+// has executed the turn's WebGL commands, so that figure is the whole cost of drawing a frame, as the
+// desktop's frame time is (neither counts putting the picture on screen: the page's compositing here).
+function timeTurns(finish) {
   const request = window.requestAnimationFrame.bind(window);
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    const context = getContext.apply(this, args);
+    if (String(args[0]).startsWith("webgl")) window.kavoGl = context;
+    return context;
+  };
   window.kavoTurns = [];
+  window.kavoFrames = [];
   window.requestAnimationFrame = (callback) => request((time) => {
     const started = performance.now();
     callback(time);
     window.kavoTurns.push(performance.now() - started);
+    if (finish && window.kavoGl) {
+      window.kavoGl.finish();
+      window.kavoFrames.push(performance.now() - started);
+    }
   });
 }
 
@@ -187,18 +202,18 @@ async function animatingFrames(address) {
   const browser = await launchChromium();
   try {
     const context = await browser.newContext({ ...desktopView, hasTouch: true });
-    await context.addInitScript(timeTurns);
+    await context.addInitScript(timeTurns, true);
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
     await chooseMode(page, 1, true);
     await waitFor(page, "text", "1", { accept: (nodes) => nodes.some((n) => n.name === "number") });
     await page.waitForTimeout(2000);  // past the fade: only the running timer moves
-    await page.evaluate(() => { window.kavoTurns = []; });
+    await page.evaluate(() => { window.kavoTurns = []; window.kavoFrames = []; });
     const { cpu, wall } = await cpuOver(3);
-    const turns = await page.evaluate(() => window.kavoTurns);
-    return { median: median(turns), p99: percentile(turns, 0.99), cpuPerFrame: (1000 * cpu) / turns.length, frames: turns.length,
-             interval: (1000 * wall) / turns.length };
+    const { turns, drawn } = await page.evaluate(() => ({ turns: window.kavoTurns, drawn: window.kavoFrames }));
+    return { median: median(turns), p99: percentile(turns, 0.99), drawnMedian: median(drawn), drawnP99: percentile(drawn, 0.99),
+             cpuPerFrame: (1000 * cpu) / turns.length, frames: turns.length, interval: (1000 * wall) / turns.length };
   } finally {
     await browser.close();
   }
@@ -246,11 +261,13 @@ try {
   if (measures("frames")) {
   const frames = await animatingFrames(test.address);
   rows.push(["game 1 animating: turn median / p99 (ms, page main thread)", `${frames.median.toFixed(2)} / ${frames.p99.toFixed(2)}`]);
+  rows.push(["game 1 animating: frame drawn, turn + GPU finish, median / p99 (ms)", `${frames.drawnMedian.toFixed(2)} / ${frames.drawnP99.toFixed(2)}`]);
   rows.push(["game 1 animating: time between frames (ms, 3 s / frames shown)", `${frames.interval.toFixed(2)} (${frames.frames} frames)`]);
   rows.push(["game 1 animating: chromium CPU per frame, all processes (ms)", frames.cpuPerFrame.toFixed(2)]);
   const desktop = desktopFrameMedian();
   rows.push(["game 1 animating: desktop frame median (ms, SDL software)", desktop === null ? "no build/bench/screen_bench" : desktop.toFixed(2)]);
   if (desktop) {
+    rows.push(["browser frame drawn median / desktop frame median (target at most 1.2)", (frames.drawnMedian / desktop).toFixed(2)]);
     rows.push(["browser turn median / desktop frame median", (frames.median / desktop).toFixed(2)]);
     rows.push(["browser time between frames / desktop frame median", (frames.interval / desktop).toFixed(2)]);
   }
