@@ -4,7 +4,6 @@
 #include "app/ScreenRegistry.h"
 #include "app/StartUp.h"
 #include "core/NativeController.h"
-#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "ui/UtilitiesColor.h"
@@ -34,9 +33,8 @@ bool GameApp::applicationDidFinishLaunching() {
         // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
         if (!director->createView("Kavo")) return false;
     }
-    // The sound library loads on a thread of its own while the splash starts; its first sound comes when the
-    // title has come in.
-    engine::AudioPlayer::instance().loadAhead();
+    // The sound library loads while the splash starts; its first sound comes when the title has come in.
+    StartUp::loadLibrariesAhead();
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->setContentScaleFactor(kDesignWidth / director->getVisibleSize().width);

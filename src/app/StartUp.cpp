@@ -8,7 +8,9 @@
 #include "core/SqlMgr.h"
 #include "hub/VantuUtilities.h"
 #include "core/LocalizedString.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Label.h"
 #include "engine/Scheduler.h"
 #include "engine/Scene.h"
@@ -44,6 +46,12 @@ void StartUp::prepareStoredData() {
         director->getScheduler().schedule([](float) { replanReminders(); }, &kTarget, 0, 0, 0, false,
                                           "replanReminders");
     });
+}
+
+void StartUp::loadLibrariesAhead() {
+    engine::AudioPlayer::instance().loadAhead();
+    // The client's worker loads libcurl as it starts.
+    engine::Director::getInstance()->runAfterNextDraw([] { engine::HttpClient::instance(); });
 }
 
 void StartUp::replanReminders() {

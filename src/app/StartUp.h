@@ -11,6 +11,10 @@ class StartUp {
     /// earlier data until it has been imported, creates the hub table once, draws the featured hub puzzle and
     /// re-plans the reminders once the first frame is on screen.
     static void prepareStoredData();
+    /// Starts loading the libraries the game loads at run time: the sound library at once on a thread of its
+    /// own, libcurl on the HTTP client's worker once the first frame is on screen. Neither the first frame
+    /// nor the first sound or promotion request then waits for them.
+    static void loadLibrariesAhead();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();
     /// Hands the host's version name and earlier installation's data to the splash screen's handlers, and
