@@ -103,11 +103,9 @@ void MainSplash::buildGears() {
     for (int i = 0; i < 4; ++i) {
         const GearSpec& gear = kGears[i];
         Vec2 at = center + gear.offset * s_;
-        gearShadows_[i] = UtilitiesObject::createResizeSprite(gear.image, 480 * s_, 480 * s_);
+        gearShadows_[i] = gearShadow(gear.image);
         gearShadows_[i]->setPosition(at - Vec2(8 * s_, 8 * s_));
         gearShadows_[i]->setRotation(gear.startRotation);
-        gearShadows_[i]->setColor(UtilitiesColor::textB());
-        gearShadows_[i]->setOpacity(128);
         addChild(gearShadows_[i], kZShadow);
         gears_[i] = UtilitiesObject::createResizeSprite(gear.image, 480 * s_, 480 * s_);
         gears_[i]->setPosition(at);
@@ -115,6 +113,16 @@ void MainSplash::buildGears() {
         gears_[i]->setName("gear");
         addChild(gears_[i], kZFront);
     }
+}
+
+// Tinted once instead of given a colour and an opacity: drawn rotated with those, an image takes SDL's software
+// renderer about a millisecond each at 540x960, three times as long as the image itself.
+Sprite* MainSplash::gearShadow(const std::string& image) {
+    Texture* tinted = Director::getInstance()->getTextureCache().addTintedImage(
+        image, Color4B(UtilitiesColor::textB(), 128));
+    Sprite* shadow = tinted ? Sprite::createWithTexture(tinted) : Sprite::create();
+    shadow->setContentSize({480 * s_, 480 * s_});
+    return shadow;
 }
 
 void MainSplash::onEnterTransitionDidFinish() {

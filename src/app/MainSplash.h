@@ -43,6 +43,8 @@ class MainSplash : public engine::Layer {
   private:
     void buildTitle();
     void buildGears();
+    /// A gear's shadow: the gear's image in the text colour at half opacity, as large as the gear.
+    engine::Sprite* gearShadow(const std::string& image);
     void runTitleAnime();
     void runGearAnime();
 

@@ -21,7 +21,7 @@ namespace engine {
 /// one); the workers only decode. Decoded images wait until taken, at most kMostWaiting of them.
 class ImagePrefetcher {
   public:
-    static constexpr int kWorkers = 3;
+    static constexpr int kWorkers = 4;
     static constexpr size_t kMostWaiting = 48;
 
     ImagePrefetcher() = default;

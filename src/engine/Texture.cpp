@@ -1,6 +1,7 @@
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,23 @@ Texture* TextureCache::touch(const Entry& entry) const {
 
 namespace {
 
+/// A copy of `surface` multiplied by `tint` as SDL's software blitters modulate (truncating), or nullptr.
+SDL_Surface* tintedCopy(SDL_Surface* surface, Color4B tint) {
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) return nullptr;
+    const std::uint8_t factors[4] = {tint.r, tint.g, tint.b, tint.a};
+    std::uint8_t products[4][256];
+    for (int channel = 0; channel < 4; ++channel)
+        for (int value = 0; value < 256; ++value)
+            products[channel][value] = static_cast<std::uint8_t>(value * factors[channel] / 255);
+    for (int y = 0; y < copy->h; ++y) {
+        auto* pixel = static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x, pixel += 4)
+            for (int channel = 0; channel < 4; ++channel) pixel[channel] = products[channel][pixel[channel]];
+    }
+    return copy;
+}
+
 /// Screen pixels per pixel of a full-size image in the running view.
 float shownPixels() {
     if (!Director::hasInstance()) return 1;
@@ -113,10 +131,30 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (path.empty()) return nullptr;
     if (Texture* cached = getTextureForKey(path)) return cached;
     if (Texture* waiting = addImageWhileDecoding(path, scale)) return waiting;
+    std::unique_ptr<Image> image = decode(path);
+    return image ? addSurface(path, image->surface(), scale) : nullptr;
+}
+
+Texture* TextureCache::addTintedImage(const std::string& fileName, Color4B tint) {
+    auto [path, scale] = variantFor(fileName, shownPixels());
+    if (path.empty()) return nullptr;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "#%02x%02x%02x%02x", tint.r, tint.g, tint.b, tint.a);
+    std::string key = path + suffix;
+    if (Texture* cached = getTextureForKey(key)) return cached;
+    std::unique_ptr<Image> image = decode(path);
+    if (!image) return nullptr;
+    if (!getTextureForKey(path)) addSurface(path, image->surface(), scale);
+    SDL_Surface* tinted = tintedCopy(image->surface(), tint);
+    Texture* texture = tinted ? addSurface(key, tinted, scale) : nullptr;
+    SDL_FreeSurface(tinted);
+    return texture;
+}
+
+std::unique_ptr<Image> TextureCache::decode(const std::string& path) {
     // Decoded through Image so that damaged or oversized files are refused before they are decoded.
     std::optional<std::unique_ptr<Image>> prefetched = prefetcher_->take(path);
-    std::unique_ptr<Image> image = prefetched ? std::move(*prefetched) : Image::fromFile(path);
-    return image ? addSurface(path, image->surface(), scale) : nullptr;
+    return prefetched ? std::move(*prefetched) : Image::fromFile(path);
 }
 
 // Not waited for: a screen built as a fade begins shows its pictures only half a fade later, by when they are

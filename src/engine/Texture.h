@@ -80,6 +80,10 @@ class TextureCache {
     explicit TextureCache(SDL_Renderer* renderer, std::unique_ptr<ImagePrefetcher> prefetcher = nullptr);
     /// The texture of an image resource (resolved through the file search paths), or nullptr.
     Texture* addImage(const std::string& fileName);
+    /// The texture of an image resource with its colour channels multiplied by `tint`'s and its alpha by
+    /// `tint.a` as a sprite's colour and opacity multiply them when drawn, or nullptr. The untinted image is
+    /// cached too, from the same decoding, for addImage().
+    Texture* addTintedImage(const std::string& fileName, Color4B tint);
     /// Starts decoding, off the main thread, the images a screen about to be built will ask addImage() for;
     /// those cached already are skipped.
     void prefetch(const std::vector<std::string>& fileNames);
@@ -118,6 +122,8 @@ class TextureCache {
         mutable uint64_t lastUse;
     };
     Texture* touch(const Entry& entry) const;
+    /// The image of `path`: taken from the prefetcher when it was asked for, else decoded now.
+    std::unique_ptr<Image> decode(const std::string& path);
     /// A texture taking its pixels when first drawn, for an image too large for the atlas that a worker is
     /// decoding now; nullptr otherwise.
     Texture* addImageWhileDecoding(const std::string& path, float sourceScale);

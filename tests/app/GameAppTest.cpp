@@ -74,7 +74,8 @@ TEST_F(SplashStart, LaunchOnTheSplashDecodesExactlyItsPicturesAhead) {
         asked.insert(TextureCache::variantFor(image, 540.f / 1280).first);
     EXPECT_EQ(asked.size(), 7u);
     for (const std::string& path : asked) EXPECT_NE(cache.getTextureForKey(path), nullptr) << path;
-    EXPECT_EQ(cache.size(), asked.size()) << "the splash loads a picture it does not list";
+    const size_t gearShadows = 4;  // tinted copies of the four gears' pictures
+    EXPECT_EQ(cache.size(), asked.size() + gearShadows) << "the splash loads a picture it does not list";
     Director::getInstance()->runWithScene(Scene::create());
     host::setCurrentHost(nullptr);
 }

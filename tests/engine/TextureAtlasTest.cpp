@@ -292,6 +292,50 @@ TEST_F(Atlas, AClipCutsTrianglesWithoutEndingTheRun) {
     EXPECT_EQ(at(50, 50), 0xFFFFFFu) << "outside the clip, the same run";
 }
 
+TEST_F(Atlas, ATintedImageDrawsAsTheImageGivenThatColourAndOpacityAndCachesTheImageItself) {
+    // Channels that do not divide evenly, so that a rounding unlike the renderer's shows.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            static_cast<Uint32*>(s->pixels)[y * 60 + x] = SDL_MapRGBA(
+                s->format, static_cast<Uint8>(x * 4 + 7), static_cast<Uint8>(y * 6 + 3), 201, x < 30 ? 255 : 173);
+    std::string path = dir_ + "gradient.png";
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    const Color4B tint(Color3B{90, 200, 33}, 128);
+    for (float rotation : {0.f, 30.f}) {
+        auto draw = [&](bool tinted) {
+            scene->removeAllChildren();
+            cache().removeAllTextures();
+            Sprite* sprite = tinted ? Sprite::createWithTexture(cache().addTintedImage(path, tint)) : Sprite::create(path);
+            if (!tinted) {
+                sprite->setColor({tint.r, tint.g, tint.b});
+                sprite->setOpacity(tint.a);
+            }
+            sprite->setPosition(270, 480);
+            sprite->setScale(3);
+            sprite->setRotation(rotation);
+            scene->addChild(sprite);
+            return frame();
+        };
+        std::vector<uint32_t> modulated = draw(false), tinted = draw(true);
+        EXPECT_NE(cache().getTextureForKey(path), nullptr) << "the untinted image, from the same decoding";
+        int differing = 0, drawn = 0;
+        for (size_t i = 0; i < tinted.size(); ++i) {
+            if ((tinted[i] & 0xFFFFFF) != 0) ++drawn;
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((tinted[i] >> shift) & 0xFF) -
+                             static_cast<int>((modulated[i] >> shift) & 0xFF)) > 1) {
+                    ++differing;
+                    break;
+                }
+        }
+        EXPECT_GT(drawn, 60 * 40 * 9 / 2) << "rotated " << rotation;
+        EXPECT_EQ(differing, 0) << "rotated " << rotation;
+    }
+    EXPECT_EQ(cache().addTintedImage(dir_ + "missing.png", tint), nullptr);
+}
+
 TEST_F(Atlas, PrefetchedImagesAreDecodedAheadAndTakenOnceAsTheImagesThemselves) {
     std::vector<std::string> files;
     for (int i = 0; i < 8; ++i)
