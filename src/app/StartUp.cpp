@@ -18,6 +18,10 @@
 #include "ui/UtilitiesObject.h"
 #include "ui/UtilitiesView.h"
 
+namespace {
+constexpr float kHttpClientDelaySeconds = 0.5f;
+}  // namespace
+
 void StartUp::prepareStoredData() {
     if (!SaveData::isFirstLaunchDone()) {
         // Opening the database creates the score table.
@@ -50,8 +54,12 @@ void StartUp::prepareStoredData() {
 
 void StartUp::loadLibrariesAhead() {
     engine::AudioPlayer::instance().loadAhead();
-    // The client's worker loads libcurl as it starts.
-    engine::Director::getInstance()->runAfterNextDraw([] { engine::HttpClient::instance(); });
+    // The client's worker loads libcurl as it starts: half a second in, since loading it while the first frame
+    // was presented made that frame about 25 ms later.
+    static const char kTarget = 0;
+    engine::Director::getInstance()->getScheduler().schedule([](float) { engine::HttpClient::instance(); },
+                                                             &kTarget, 0, 0, kHttpClientDelaySeconds, false,
+                                                             "startHttpClient");
 }
 
 void StartUp::replanReminders() {

@@ -12,8 +12,8 @@ class StartUp {
     /// re-plans the reminders once the first frame is on screen.
     static void prepareStoredData();
     /// Starts loading the libraries the game loads at run time: the sound library at once on a thread of its
-    /// own, libcurl on the HTTP client's worker once the first frame is on screen. Neither the first frame
-    /// nor the first sound or promotion request then waits for them.
+    /// own, libcurl on the HTTP client's worker half a second later. Neither the first frame nor the first
+    /// sound or promotion request then waits for them.
     static void loadLibrariesAhead();
     /// Withdraws and schedules the reminder series anew for the stored interval, unless reminders are off.
     static void replanReminders();
