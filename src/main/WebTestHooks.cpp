@@ -8,7 +8,9 @@
 //  - kavo_test_save_int(key, value), kavo_test_load_int(key), kavo_test_load_float(key): the game's own
 //    stored settings, to seed a state a player reaches only after many runs and to check what a run stored;
 //  - kavo_test_screens() and kavo_test_open(name): the screens of the build, opened as the game opens them,
-//    for pictures of every screen; kavo_test_fading(): a fade between screens runs (touches reach nobody).
+//    for pictures of every screen; kavo_test_fading(): a fade between screens runs (touches reach nobody);
+//  - kavo_test_hold(held): stops the game's clock and frames (the page keeps showing the last frame) or
+//    starts them again, for a picture of a screen that moves on by itself.
 
 #include <emscripten/emscripten.h>
 
@@ -156,4 +158,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kavo_test_open(const char* name) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int kavo_test_fading() {
     return engine::Director::getInstance()->isInTransition() ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kavo_test_hold(int held) {
+    engine::Director* director = engine::Director::getInstance();
+    if (held) {
+        director->stopAnimation();
+    } else {
+        director->startAnimation();
+        director->getPlatform().wake();
+    }
 }

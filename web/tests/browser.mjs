@@ -97,6 +97,7 @@ export const loadInt = (page, key) => call(page, "kavo_test_load_int", "number",
 export const loadFloat = (page, key) => call(page, "kavo_test_load_float", "number", ["string"], [key]);
 export const screenNames = async (page) => JSON.parse(await call(page, "kavo_test_screens", "string", [], []));
 export const fading = async (page) => (await call(page, "kavo_test_fading", "number", [], [])) === 1;
+export const hold = (page, held) => call(page, "kavo_test_hold", null, ["number"], [held ? 1 : 0]);
 export async function openScreen(page, name) {
   assert.equal(await call(page, "kavo_test_open", "number", ["string"], [name]), 1, `no screen ${name}`);
 }

@@ -8,7 +8,7 @@ import { describe, test, before } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { root, phone, openGame, screenNames, openScreen, fading, find, localized, waitUntil, atRest, undrawn,
+import { root, phone, openGame, openMenu, screenNames, openScreen, hold, find, localized, atRest, undrawn,
          serveTestBuild, testBuildDir } from "./browser.mjs";
 import { decodePng, distinctColours } from "./png.mjs";
 
@@ -35,25 +35,52 @@ async function picture(page, path) {
     .map((n) => `"${n.text}" lacks "${undrawn(n)}"`);
 }
 
-// The splash moves on to the menu by itself at the end of its intro: its picture is taken once its title is
-// in. Every other screen is taken at rest.
-async function ready(page, screen) {
-  if (screen !== "splash") return atRest(page);
-  await waitUntil(page, async () => !(await fading(page)) && (await find(page, "name", "title")).some((n) => n.opacity === 255),
-                  "the splash's title");
+// Holds the game (the page keeps showing its last frame) in the first frame in which the splash's title is
+// fully in, checked on each of the page's animation frames: the splash moves on by itself a second later,
+// sooner than a test's round trips can be relied on to come under load. False when it never came.
+function holdOnceTheTitleIsIn(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const kavo = window.kavo, until = performance.now() + 20_000;
+    const check = () => {
+      const title = JSON.parse(kavo.ccall("kavo_test_find", "string", ["string", "string"], ["name", "title"]));
+      if (kavo.ccall("kavo_test_fading", "number", [], []) === 0 && title.some((n) => n.opacity === 255)) {
+        kavo.ccall("kavo_test_hold", null, ["number"], [1]);
+        resolve(true);
+      } else if (performance.now() > until) resolve(false);
+      else requestAnimationFrame(check);
+    };
+    check();
+  }));
+}
+
+// The splash is taken held once its title is in; every other screen at rest.
+async function shoot(page, screen, path) {
+  await openScreen(page, screen);
+  if (screen !== "splash") {
+    await atRest(page);
+    return picture(page, path);
+  }
+  assert.ok(await holdOnceTheTitleIsIn(page), "the splash's title did not come in");
+  try {
+    assert.ok((await find(page, "name", "gear")).length > 0, "the splash had moved on when held");
+    return await picture(page, path);
+  } finally {
+    await hold(page, false);
+  }
 }
 
 describe("pictures of every screen at phone size", { concurrency: true }, () => {
   for (const [language, locale] of languages) test(`in ${language} (browser language ${locale})`, async () => {
     const { context, page, errors } = await openGame(site.browser, site.address, { ...phone, locale });
     assert.equal(await localized(page, "MenuAll"), tableString(language, "MenuAll"), `the game does not speak ${language}`);
+    // The start's own splash goes to the menu at the end of its intro: had it not yet, it would take the
+    // splash opened for its picture along.
+    await openMenu(page);
     const screens = await screenNames(page);
     assert.ok(screens.includes("splash") && screens.includes("menu") && screens.includes("result"), `screens: ${screens}`);
     const missing = [];
     for (const screen of screens) {
-      await openScreen(page, screen);
-      await ready(page, screen);
-      missing.push(...(await picture(page, join(pictureDir, `${screen}_${language}.png`))).map((m) => `${screen}: ${m}`));
+      missing.push(...(await shoot(page, screen, join(pictureDir, `${screen}_${language}.png`))).map((m) => `${screen}: ${m}`));
     }
     assert.deepEqual(missing, [], "texts shown without some of their characters");
     assert.deepEqual(errors, []);
