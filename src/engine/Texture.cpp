@@ -142,9 +142,11 @@ Texture* TextureCache::addTintedImage(const std::string& fileName, Color4B tint)
     std::snprintf(suffix, sizeof suffix, "#%02x%02x%02x%02x", tint.r, tint.g, tint.b, tint.a);
     std::string key = path + suffix;
     if (Texture* cached = getTextureForKey(key)) return cached;
-    std::unique_ptr<Image> image = decode(path);
+    // A cached untinted texture may still be waiting for the prefetcher's pixels: those stay its own.
+    bool untintedCached = getTextureForKey(path) != nullptr;
+    std::unique_ptr<Image> image = untintedCached ? Image::fromFile(path) : decode(path);
     if (!image) return nullptr;
-    if (!getTextureForKey(path)) addSurface(path, image->surface(), scale);
+    if (!untintedCached) addSurface(path, image->surface(), scale);
     SDL_Surface* tinted = tintedCopy(image->surface(), tint);
     Texture* texture = tinted ? addSurface(key, tinted, scale) : nullptr;
     SDL_FreeSurface(tinted);

@@ -431,6 +431,18 @@ TEST_F(WhileDecoding, ALargeImageIsGivenAtOnceAtItsSizeAndTakesItsPixelsWhenFirs
     EXPECT_EQ(prefetcher->pending(), 0u) << "drawing took the decoded pixels";
 }
 
+TEST_F(WhileDecoding, ATintedCopyLeavesTheDecodingToTheImageWaitingForIt) {
+    std::string path = writeLargeRedOverNoise(dir_ + "tinted.png");
+    startDecoding(path);
+    Texture* waiting = own->addImage(path);
+    ASSERT_NE(waiting, nullptr);
+    Texture* tinted = own->addTintedImage(path, Color4B(Color3B{255, 0, 0}, 255));
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_EQ(drawnOverWindow(tinted), 0xE60000u);
+    scene->removeAllChildren();
+    EXPECT_EQ(drawnOverWindow(waiting), 0xE61414u) << "the untinted image still has its pixels";
+}
+
 TEST_F(WhileDecoding, AnUndrawnOneLetsItsDecodingGoAndADamagedOneDrawsNothing) {
     std::string undrawn = writeLargeRedOverNoise(dir_ + "undrawn.png");
     startDecoding(undrawn);
