@@ -71,19 +71,15 @@ constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
 
 // nullptr when the library is missing or lacks a function.
 const MixerLibrary* loadMixer() {
-    std::string error;
-    static const std::optional<SharedLibrary> library = SharedLibrary::open(kMixerSoname, error);
     static MixerLibrary functions;
-    if (!library) {
-        SDL_Log("No sound: %s", error.c_str());
-        return nullptr;
-    }
-    bool complete = true;
-#define KAVO_MIXER_RESOLVE(name) complete = library->resolve(#name, functions.name) && complete;
-    KAVO_MIXER_FUNCTIONS(KAVO_MIXER_RESOLVE)
+    bool bound = SharedLibrary::bind(kMixerSoname, "No sound", [](const SharedLibrary& library) {
+        bool complete = true;
+#define KAVO_MIXER_RESOLVE(name) complete = library.resolve(#name, functions.name) && complete;
+        KAVO_MIXER_FUNCTIONS(KAVO_MIXER_RESOLVE)
 #undef KAVO_MIXER_RESOLVE
-    if (!complete) SDL_Log("No sound: %s lacks a function the game calls", kMixerSoname);
-    return complete ? &functions : nullptr;
+        return complete;
+    });
+    return bound ? &functions : nullptr;
 }
 
 // The load runs once: on a thread of its own when started ahead, else in the first caller of mixerLibrary().

@@ -19,7 +19,7 @@ constexpr std::uint64_t kOpenSslInitNoAtExit = 0x00080000;  // OPENSSL_INIT_NO_A
 // asked to register none: the process end frees what it holds.
 void keepOpenSslUntilTheProcessEnds() {
     std::string error;
-    static const std::optional<SharedLibrary> crypto = SharedLibrary::open(kCryptoSoname, error);
+    std::optional<SharedLibrary> crypto = SharedLibrary::open(kCryptoSoname, error);
     int (*initCrypto)(std::uint64_t, const void*) = nullptr;
     if (crypto && crypto->resolve("OPENSSL_init_crypto", initCrypto))
         initCrypto(kOpenSslInitNoAtExit, nullptr);
@@ -28,21 +28,15 @@ void keepOpenSslUntilTheProcessEnds() {
 // Its global initialisation is never undone: clients come and go at any time, and the process end frees
 // what curl holds.
 const CurlLibrary* loadCurl() {
-    std::string error;
-    static const std::optional<SharedLibrary> library = SharedLibrary::open(kCurlSoname, error);
     static CurlLibrary functions;
-    if (!library) {
-        SDL_Log("No HTTP: %s", error.c_str());
-        return nullptr;
-    }
-    bool complete = true;
-#define KAVO_CURL_RESOLVE(name) complete = library->resolve("curl_" #name, functions.name) && complete;
-    KAVO_CURL_FUNCTIONS(KAVO_CURL_RESOLVE)
+    bool bound = SharedLibrary::bind(kCurlSoname, "No HTTP", [](const SharedLibrary& library) {
+        bool complete = true;
+#define KAVO_CURL_RESOLVE(name) complete = library.resolve("curl_" #name, functions.name) && complete;
+        KAVO_CURL_FUNCTIONS(KAVO_CURL_RESOLVE)
 #undef KAVO_CURL_RESOLVE
-    if (!complete) {
-        SDL_Log("No HTTP: %s lacks a function the game calls", kCurlSoname);
-        return nullptr;
-    }
+        return complete;
+    });
+    if (!bound) return nullptr;
     keepOpenSslUntilTheProcessEnds();
     return functions.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &functions : nullptr;
 }

@@ -13,6 +13,19 @@ std::optional<SharedLibrary> SharedLibrary::open(const std::string& soname, std:
     return SharedLibrary(handle);
 }
 
+bool SharedLibrary::bind(const std::string& soname, const char* refusal,
+                         const std::function<bool(const SharedLibrary&)>& resolveAll) {
+    std::string error;
+    std::optional<SharedLibrary> library = open(soname, error);
+    if (!library) {
+        SDL_Log("%s: %s", refusal, error.c_str());
+        return false;
+    }
+    if (resolveAll(*library)) return true;
+    SDL_Log("%s: %s lacks a function the game calls", refusal, soname.c_str());
+    return false;
+}
+
 void* SharedLibrary::address(const char* name) const {
     return SDL_LoadFunction(handle_, name);
 }
