@@ -33,7 +33,8 @@ bool GameApp::applicationDidFinishLaunching() {
         // Without a view there is nothing to run the game on: report it rather than spin an empty loop.
         if (!director->createView("Kavo")) return false;
     }
-    // The sound library loads while the splash starts; its first sound comes when the title has come in.
+    // The sound library and libcurl load off the main thread as the splash starts; its first sound comes when
+    // the title has come in.
     StartUp::loadLibrariesAhead();
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
