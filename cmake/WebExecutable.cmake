@@ -39,6 +39,8 @@ target_link_options(kavo PRIVATE
   -sFETCH=1
   # The data directory lives in the browser's IndexedDB; the page mounts it and flushes it (web/kavo-page.js).
   -lidbfs.js
+  # The sound player's browser half.
+  "--js-library=${PROJECT_SOURCE_DIR}/src/engine/AudioPlayerBrowser.js"
   -sEXPORTED_RUNTIME_METHODS=${kavo_runtime_methods}
   # What emscripten's own SDL port would add: SDL's audio and main-loop code call these from JavaScript (a file,
   # since the names begin with '$', which the build tool and shell would each take for their own).
@@ -58,7 +60,7 @@ target_link_options(kavo PRIVATE
 # A changed asset repacks the data package.
 get_property(kavo_asset_files GLOBAL PROPERTY KAVO_ASSET_FILES)
 set_property(TARGET kavo APPEND PROPERTY LINK_DEPENDS ${kavo_asset_files} ${kavo_subset_fonts}
-  ${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json)
+  ${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json ${PROJECT_SOURCE_DIR}/src/engine/AudioPlayerBrowser.js)
 # The page, its script, the manifest with its icons and the service worker next to the module, so that
 # build-web/ is the whole site.
 set(kavo_site_files index.html kavo-page.js manifest.webmanifest)

@@ -1,5 +1,5 @@
 // The page's side of the browser build: the single-tab lock, the data directory kept in IndexedDB and
-// flushed after each write, the back gesture, sound after the first gesture, the host calls the game makes
+// flushed after each write, the back gesture, the host calls the game makes
 // (kavoPage.*), one notice line, and the service worker that keeps the game available offline.
 "use strict";
 
@@ -172,34 +172,6 @@ const kavoPage = (() => {
     else notice("Kavo has ended. You can close this tab.");
   }
 
-  // Browsers start audio suspended until the first gesture; SDL makes its context when the game opens audio.
-  function resumeSoundOnGesture(module) {
-    const resume = () => {
-      const context = module.SDL2 && module.SDL2.audioContext;
-      if (!context) return;
-      if (context.state === "suspended") context.resume();
-      if (context.state === "running") {
-        for (const type of ["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, resume, true);
-      }
-    };
-    for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, resume, true);
-  }
-
-  // SDL makes its audio context with the browser's defaults, which ask for the lowest latency: chromium then
-  // renders sound a few milliseconds at a time, waking the page's audio thread and its audio service that
-  // often while the music plays. "playback" buffers more (chromium here: 72 ms of output latency instead of
-  // 32), which keeps a sound under a tenth of a second behind its tap and took an idle tab with the menu's
-  // music from 6 to about 4 per cent of a core.
-  function steadierAudio() {
-    const Native = window.AudioContext || window.webkitAudioContext;
-    if (!Native) return;
-    window.AudioContext = class extends Native {
-      constructor(options) {
-        super({ latencyHint: "playback", ...options });
-      }
-    };
-  }
-
   // The share of the canvas's height that the screen's inset covers at `edge` ("top" or "bottom").
   function safeAreaShare(edge) {
     const inset = parseFloat(getComputedStyle(document.getElementById("safe-area"))["padding-" + edge]) || 0;
@@ -207,7 +179,7 @@ const kavoPage = (() => {
     return height > 0 ? Math.min(inset / height, 0.5) : 0;
   }
 
-  return { notice, share, openPage, vibrate, showText, keepBackEntry, leave, resumeSoundOnGesture, steadierAudio, safeAreaShare };
+  return { notice, share, openPage, vibrate, showText, keepBackEntry, leave, safeAreaShare };
 })();
 
 // Resolves true when this tab holds the game's lock, false when another tab of the same origin has it. The

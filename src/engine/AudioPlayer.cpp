@@ -3,17 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/FileUtils.h"
-
-#ifndef __EMSCRIPTEN__
-#include <future>
-#include <mutex>
-
 #include "engine/SharedLibrary.h"
-#endif
+#include "engine/SoundLevels.h"
 
 // SDL_mixer is loaded when the game first needs sound, not linked: with the decoders it links (tracker and
 // MIDI players among them) its loading took about a third of the start before the first frame. These are the
@@ -52,21 +51,6 @@ struct MixerLibrary {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The browser build links SDL_mixer into its one module.
-void startMixerLoad() {}
-
-const MixerLibrary* mixerLibrary() {
-    static const MixerLibrary functions = [] {
-        MixerLibrary bound;
-#define KAVO_MIXER_BIND(name) bound.name = &::name;
-        KAVO_MIXER_FUNCTIONS(KAVO_MIXER_BIND)
-#undef KAVO_MIXER_BIND
-        return bound;
-    }();
-    return &functions;
-}
-#else
 constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
 
 // nullptr when the library is missing or lacks a function.
@@ -96,42 +80,113 @@ const MixerLibrary* mixerLibrary() {
                    [] { mixerLoaded = std::async(std::launch::deferred, &loadMixer).share(); });
     return mixerLoaded.get();
 }
-#endif
 
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kMixChannels = 32;
-constexpr float kMinPitch = 0.25f;
-constexpr float kMaxPitch = 4.0f;
 constexpr int kPitchSteps = 1000;  // pitches closer than 1/1000 share one resampled copy
 
-float clampedPitch(float pitch) {
-    if (!std::isfinite(pitch) || pitch <= 0.0f) return 1.0f;
-    return std::clamp(pitch, kMinPitch, kMaxPitch);
-}
-
 int pitchStep(float pitch) {
-    return static_cast<int>(std::lround(clampedPitch(pitch) * kPitchSteps));
+    return static_cast<int>(std::lround(sound::clampedPitch(pitch) * kPitchSteps));
 }
 
-float clampedUnit(float value, float low, float fallback) {
-    return std::isfinite(value) ? std::clamp(value, low, 1.0f) : fallback;
+Uint8 mixerVolume(float share) {
+    return static_cast<Uint8>(std::lround(255.0f * share));
 }
 
-// Full volume on the side the sound leans to, fading the other side out linearly.
-void applyPanning(const MixerLibrary& mix, int channel, float pan) {
-    float p = clampedUnit(pan, -1.0f, 0.0f);
-    auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
-    auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-    mix.Mix_SetPanning(channel, left, right);  // fails only on a mono device, where panning means nothing
-}
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const { mixerLibrary()->Mix_FreeChunk(chunk); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+// A resampled copy: the chunk points into `samples`, which it does not own.
+struct PitchedEffect {
+    std::vector<unsigned char> samples;
+    ChunkPtr chunk;
+};
 
 }  // namespace
 
-void AudioPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
-    mixerLibrary()->Mix_FreeChunk(chunk);  // a chunk exists only once the library is loaded
-}
+// SDL_mixer's open device with the music and the effects loaded on it; closing frees them all.
+struct AudioPlayer::Sounds {
+    const MixerLibrary& mix;
+    std::string musicFile;
+    Mix_Music* music = nullptr;
+    std::map<std::string, ChunkPtr> effects;
+    std::map<std::pair<std::string, int>, std::unique_ptr<PitchedEffect>> pitchedEffects;
+
+    explicit Sounds(const MixerLibrary& library) : mix(library) {}
+    Sounds(const Sounds&) = delete;
+    Sounds& operator=(const Sounds&) = delete;
+
+    ~Sounds() {
+        mix.Mix_HaltChannel(-1);
+        releaseMusic();
+        pitchedEffects.clear();
+        effects.clear();
+        mix.Mix_CloseAudio();
+        mix.Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void releaseMusic() {
+        if (music) mix.Mix_FreeMusic(music);  // halts it first when it is playing
+        music = nullptr;
+        musicFile.clear();
+    }
+
+    Mix_Chunk* loadedEffect(const std::string& file) {
+        if (auto found = effects.find(file); found != effects.end()) return found->second.get();
+        std::string path = FileUtils::instance().fullPathForFilename(file);
+        if (path.empty()) return nullptr;
+        ChunkPtr chunk(mix.Mix_LoadWAV(path.c_str()));
+        if (!chunk) return nullptr;
+        return effects.emplace(file, std::move(chunk)).first->second.get();
+    }
+
+    // Playing the samples as if they had been recorded at pitch x the output rate shifts the pitch by that
+    // factor (and the length by its inverse). SDL's one-shot converter does the resampling: its streaming
+    // converter drops the last few hundred frames on flush.
+    std::unique_ptr<PitchedEffect> resampled(const Mix_Chunk& source, float pitch) const {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (!mix.Mix_QuerySpec(&frequency, &format, &channels)) return nullptr;
+        int sourceRate = static_cast<int>(std::lround(frequency * pitch));
+        SDL_AudioCVT cvt;
+        int built =
+            SDL_BuildAudioCVT(&cvt, format, Uint8(channels), sourceRate, format, Uint8(channels), frequency);
+        if (built < 0) return nullptr;
+        auto effect = std::make_unique<PitchedEffect>();
+        effect->samples.assign(source.abuf, source.abuf + source.alen);
+        if (built > 0) {
+            effect->samples.resize(std::size_t(source.alen) * std::size_t(cvt.len_mult));
+            cvt.buf = effect->samples.data();
+            cvt.len = static_cast<int>(source.alen);
+            if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+            effect->samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+        }
+        if (effect->samples.empty()) return nullptr;
+        effect->chunk.reset(
+            mix.Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size())));
+        return effect->chunk ? std::move(effect) : nullptr;
+    }
+
+    Mix_Chunk* pitchedEffect(const std::string& file, float pitch) {
+        Mix_Chunk* base = loadedEffect(file);
+        int step = pitchStep(pitch);
+        if (!base || step == kPitchSteps) return base;
+        std::pair<std::string, int> key{file, step};
+        if (auto found = pitchedEffects.find(key); found != pitchedEffects.end())
+            return found->second->chunk.get();
+        auto effect = resampled(*base, static_cast<float>(step) / kPitchSteps);
+        if (!effect) return nullptr;
+        return pitchedEffects.emplace(key, std::move(effect)).first->second->chunk.get();
+    }
+};
+
+AudioPlayer::AudioPlayer() = default;
+AudioPlayer::~AudioPlayer() = default;
 
 AudioPlayer& AudioPlayer::instance() {
     static AudioPlayer player;
@@ -148,142 +203,83 @@ void AudioPlayer::loadAhead() {
 }
 
 bool AudioPlayer::openDevice() {
-    mix_ = mixerLibrary();
-    if (mix_ == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const MixerLibrary* mix = mixerLibrary();
+    if (mix == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // Without the MP3 decoder, MP3 files simply fail to load; WAV needs no init.
-    mix_->Mix_Init(MIX_INIT_MP3);
-    if (mix_->Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-        mix_->Mix_Quit();
+    mix->Mix_Init(MIX_INIT_MP3);
+    if (mix->Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
+        mix->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    mix_->Mix_AllocateChannels(kMixChannels);
+    mix->Mix_AllocateChannels(kMixChannels);
+    sounds_ = std::make_unique<Sounds>(*mix);
     return true;
 }
 
 void AudioPlayer::shutdown() {
-    if (device_ == Device::Open) {
-        mix_->Mix_HaltChannel(-1);
-        releaseMusic();
-        pitchedEffects_.clear();
-        effects_.clear();
-        mix_->Mix_CloseAudio();
-        mix_->Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    sounds_.reset();
     device_ = Device::Closed;
 }
 
-void AudioPlayer::releaseMusic() {
-    if (music_) mix_->Mix_FreeMusic(music_);  // halts it first when it is playing
-    music_ = nullptr;
-    musicFile_.clear();
-}
-
 void AudioPlayer::preloadBackgroundMusic(const std::string& file) {
-    if (!isAvailable() || (music_ && musicFile_ == file)) return;
+    if (!isAvailable() || (sounds_->music && sounds_->musicFile == file)) return;
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) return;
-    Mix_Music* music = mix_->Mix_LoadMUS(path.c_str());
+    Mix_Music* music = sounds_->mix.Mix_LoadMUS(path.c_str());
     if (!music) return;
-    releaseMusic();
-    music_ = music;
-    musicFile_ = file;
+    sounds_->releaseMusic();
+    sounds_->music = music;
+    sounds_->musicFile = file;
 }
 
 void AudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     preloadBackgroundMusic(file);
-    if (!music_ || musicFile_ != file) return;
-    mix_->Mix_PlayMusic(music_, loop ? -1 : 1);
+    if (!sounds_ || !sounds_->music || sounds_->musicFile != file) return;
+    sounds_->mix.Mix_PlayMusic(sounds_->music, loop ? -1 : 1);
 }
 
 void AudioPlayer::stopBackgroundMusic(bool releaseData) {
-    if (device_ != Device::Open) return;
-    mix_->Mix_HaltMusic();
-    if (releaseData) releaseMusic();
+    if (!sounds_) return;
+    sounds_->mix.Mix_HaltMusic();
+    if (releaseData) sounds_->releaseMusic();
 }
 
 bool AudioPlayer::isBackgroundMusicPlaying() const {
-    return device_ == Device::Open && mix_->Mix_PlayingMusic() && !mix_->Mix_PausedMusic();
-}
-
-Mix_Chunk* AudioPlayer::loadedEffect(const std::string& file) {
-    if (auto found = effects_.find(file); found != effects_.end()) return found->second.get();
-    std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) return nullptr;
-    ChunkPtr chunk(mix_->Mix_LoadWAV(path.c_str()));
-    if (!chunk) return nullptr;
-    return effects_.emplace(file, std::move(chunk)).first->second.get();
-}
-
-// Playing the samples as if they had been recorded at pitch x the output rate shifts the pitch by that
-// factor (and the length by its inverse). SDL's one-shot converter does the resampling: its streaming
-// converter drops the last few hundred frames on flush.
-std::unique_ptr<AudioPlayer::PitchedEffect> AudioPlayer::resampled(const Mix_Chunk& source,
-                                                                   float pitch) const {
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (!mix_->Mix_QuerySpec(&frequency, &format, &channels)) return nullptr;
-    int sourceRate = static_cast<int>(std::lround(frequency * clampedPitch(pitch)));
-    SDL_AudioCVT cvt;
-    int built =
-        SDL_BuildAudioCVT(&cvt, format, Uint8(channels), sourceRate, format, Uint8(channels), frequency);
-    if (built < 0) return nullptr;
-    auto effect = std::make_unique<PitchedEffect>();
-    effect->samples.assign(source.abuf, source.abuf + source.alen);
-    if (built > 0) {
-        effect->samples.resize(std::size_t(source.alen) * std::size_t(cvt.len_mult));
-        cvt.buf = effect->samples.data();
-        cvt.len = static_cast<int>(source.alen);
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        effect->samples.resize(static_cast<std::size_t>(cvt.len_cvt));
-    }
-    if (effect->samples.empty()) return nullptr;
-    effect->chunk.reset(
-        mix_->Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size())));
-    return effect->chunk ? std::move(effect) : nullptr;
-}
-
-Mix_Chunk* AudioPlayer::pitchedEffect(const std::string& file, float pitch) {
-    Mix_Chunk* base = loadedEffect(file);
-    int step = pitchStep(pitch);
-    if (!base || step == kPitchSteps) return base;
-    PitchKey key{file, step};
-    if (auto found = pitchedEffects_.find(key); found != pitchedEffects_.end())
-        return found->second->chunk.get();
-    auto effect = resampled(*base, static_cast<float>(step) / kPitchSteps);
-    if (!effect) return nullptr;
-    return pitchedEffects_.emplace(key, std::move(effect)).first->second->chunk.get();
+    return sounds_ && sounds_->mix.Mix_PlayingMusic() && !sounds_->mix.Mix_PausedMusic();
 }
 
 int AudioPlayer::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     if (!isAvailable()) return -1;
-    Mix_Chunk* chunk = pitchedEffect(file, pitch);
+    Mix_Chunk* chunk = sounds_->pitchedEffect(file, pitch);
     if (!chunk) return -1;
     // Volume and panning go on a free channel before it starts, so not even the first buffer sounds wrong.
-    int channel = mix_->Mix_GroupAvailable(-1);
+    const MixerLibrary& mix = sounds_->mix;
+    int channel = mix.Mix_GroupAvailable(-1);
     if (channel < 0) return -1;
-    mix_->Mix_Volume(channel, static_cast<int>(std::lround(clampedUnit(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    applyPanning(*mix_, channel, pan);
-    return mix_->Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    mix.Mix_Volume(channel, static_cast<int>(std::lround(sound::clampedGain(gain) * MIX_MAX_VOLUME)));
+    sound::Balance balance = sound::balanceFor(pan);
+    // Fails only on a mono device, where panning means nothing.
+    mix.Mix_SetPanning(channel, mixerVolume(balance.left), mixerVolume(balance.right));
+    return mix.Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
 }
 
 void AudioPlayer::preloadEffect(const std::string& file) {
-    if (isAvailable()) loadedEffect(file);
+    if (isAvailable()) sounds_->loadedEffect(file);
 }
 
 void AudioPlayer::unloadEffect(const std::string& file) {
-    if (device_ != Device::Open) return;
-    std::erase_if(pitchedEffects_, [&](const auto& entry) { return entry.first.first == file; });
-    effects_.erase(file);  // freeing a chunk halts the channels that play it
+    if (!sounds_) return;
+    std::erase_if(sounds_->pitchedEffects, [&](const auto& entry) { return entry.first.first == file; });
+    sounds_->effects.erase(file);  // freeing a chunk halts the channels that play it
 }
 
 void AudioPlayer::stopAllEffects() {
-    if (device_ == Device::Open) mix_->Mix_HaltChannel(-1);
+    if (sounds_) sounds_->mix.Mix_HaltChannel(-1);
 }
 
 bool AudioPlayer::isEffectPlaying(int id) const {
-    return device_ == Device::Open && id >= 0 && id < kMixChannels && mix_->Mix_Playing(id) != 0;
+    return sounds_ && id >= 0 && id < kMixChannels && sounds_->mix.Mix_Playing(id) != 0;
 }
 
 }  // namespace engine

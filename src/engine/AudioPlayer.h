@@ -2,18 +2,10 @@
 // The game's simple audio player: one background music track and any number of short effects.
 // Main thread only. The audio device opens on first use; without one every call does nothing.
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
-
-struct MixerLibrary;
 
 /// Plays WAV and MP3 files named as resources (resolved by FileUtils) as music or effects.
 class AudioPlayer {
@@ -56,30 +48,16 @@ class AudioPlayer {
 
   private:
     enum class Device { Closed, Open, Unavailable };
-    struct ChunkDeleter {
-        void operator()(Mix_Chunk* chunk) const;
-    };
-    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-    // A resampled copy: the chunk points into `samples`, which it does not own.
-    struct PitchedEffect {
-        std::vector<unsigned char> samples;
-        ChunkPtr chunk;
-    };
-    using PitchKey = std::pair<std::string, int>;
+    // The sounds loaded on the open device, as the build's sound back-end keeps them: SDL_mixer's on the
+    // desktop, the browser's own audio in the browser build.
+    struct Sounds;
 
-    AudioPlayer() = default;
+    AudioPlayer();
+    ~AudioPlayer();
     bool openDevice();
-    void releaseMusic();
-    Mix_Chunk* loadedEffect(const std::string& file);
-    Mix_Chunk* pitchedEffect(const std::string& file, float pitch);
-    std::unique_ptr<PitchedEffect> resampled(const Mix_Chunk& source, float pitch) const;
 
-    const MixerLibrary* mix_ = nullptr;  // set once the device is open
     Device device_ = Device::Closed;
-    std::string musicFile_;
-    Mix_Music* music_ = nullptr;
-    std::map<std::string, ChunkPtr> effects_;
-    std::map<PitchKey, std::unique_ptr<PitchedEffect>> pitchedEffects_;
+    std::unique_ptr<Sounds> sounds_;  // set while the device is open
 };
 
 }  // namespace engine

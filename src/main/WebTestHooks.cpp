@@ -11,6 +11,9 @@
 //    for pictures of every screen; kavo_test_fading(): a fade between screens runs (touches reach nobody);
 //  - kavo_test_hold(held): stops the game's clock and frames (the page keeps showing the last frame) or
 //    starts them again, for a picture of a screen that moves on by itself.
+//  - kavo_test_play_effect(file, loop, pitch, pan, gain), kavo_test_effect_playing(id),
+//    kavo_test_play_music(file), kavo_test_music_playing(): the game's sound player, as the screens call it,
+//    for sounds the tests measure.
 
 #include <emscripten/emscripten.h>
 
@@ -23,6 +26,7 @@
 #include "core/LocalizedString.h"
 #include "core/SaveData.h"
 #include "core/ScreenCatalog.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Label.h"
@@ -168,4 +172,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kavo_test_hold(int held) {
         director->startAnimation();
         director->getPlatform().wake();
     }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int kavo_test_play_effect(const char* file, int loop, float pitch, float pan,
+                                                         float gain) {
+    return engine::AudioPlayer::instance().playEffect(file, loop != 0, pitch, pan, gain);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int kavo_test_effect_playing(int id) {
+    return engine::AudioPlayer::instance().isEffectPlaying(id) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kavo_test_play_music(const char* file) {
+    engine::AudioPlayer::instance().playBackgroundMusic(file, true);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int kavo_test_music_playing() {
+    return engine::AudioPlayer::instance().isBackgroundMusicPlaying() ? 1 : 0;
 }

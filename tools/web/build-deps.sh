@@ -97,14 +97,6 @@ build_sdl2_image() {
     "$2/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 }
 
-# WAV, MP3 (minimp3) and Ogg Vorbis (stb_vorbis), all built in; the formats needing other libraries off.
-build_sdl2_mixer() {
-  cmake_library "$1" "$2" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_MINIMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
-    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_CMD=OFF
-}
-
 build_box2d() {
   cmake_library "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
@@ -157,7 +149,6 @@ build_library libsdl2 build_sdl2
 build_library freetype build_freetype
 build_library libsdl2-ttf build_sdl2_ttf
 build_library libsdl2-image build_sdl2_image
-build_library libsdl2-mixer build_sdl2_mixer
 build_library box2d build_box2d
 build_library tinyxml2 build_tinyxml2
 build_library nlohmann-json3 build_nlohmann_json

@@ -170,6 +170,18 @@ async function blankPageCpu() {
   }
 }
 
+// Keeps every audio context the page makes in window.kavoAudioContexts.
+function recordAudioContexts() {
+  const Native = window.AudioContext;
+  window.kavoAudioContexts = [];
+  window.AudioContext = class extends Native {
+    constructor(options) {
+      super(options);
+      window.kavoAudioContexts.push(this);
+    }
+  };
+}
+
 // The still main menu, with the game's music and effects on (the save's default) or off; headless chromium
 // starts the page's audio without a gesture, so the music plays as after a person's first touch.
 async function idleCpu(address, soundOn) {
@@ -177,6 +189,7 @@ async function idleCpu(address, soundOn) {
   try {
     const context = await browser.newContext(phone);
     await context.addInitScript(timeTurns);
+    await context.addInitScript(recordAudioContexts);
     const page = await context.newPage();
     await page.goto(address);
     await waitForFirstFrame(page);
@@ -188,7 +201,7 @@ async function idleCpu(address, soundOn) {
     }
     await openMenu(page);
     await page.waitForTimeout(2000);
-    const audio = await page.evaluate(() => window.kavo?.SDL2?.audioContext?.state ?? "none");
+    const audio = await page.evaluate(() => window.kavoAudioContexts.map((c) => c.state).join(" ") || "none");
     await page.evaluate(() => { window.kavoTurns = []; });
     const { percent } = await cpuOver(10);
     return { percent, audio, turns: await page.evaluate(() => window.kavoTurns.length) };
@@ -252,7 +265,7 @@ try {
     const sound = soundOn ? "sound on" : "sound off";
     rows.push([`idle tab on the menu, ${sound}, 10 s (% of one core)`, idle.percent.total.toFixed(1)]);
     rows.push([`idle tab on the menu, ${sound}: by process (% of one core)`, byKind(idle.percent)]);
-    rows.push([`idle tab on the menu, ${sound}: frames drawn / audio context`, `${idle.turns} / ${idle.audio}`]);
+    rows.push([`idle tab on the menu, ${sound}: frames drawn / audio contexts`, `${idle.turns} / ${idle.audio}`]);
   }
   if (measures("idle")) {
   const blank = await blankPageCpu();

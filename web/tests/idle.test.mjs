@@ -41,25 +41,3 @@ test("the still menu turns no frames, and a touch wakes it", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
-
-// Lowest-latency audio wakes chromium's audio threads every few milliseconds while the music plays: the
-// page's context asks for steady playback instead.
-test("the game's audio context buffers for steady playback, not the lowest latency", async () => {
-  const context = await site.browser.newContext(phone);
-  const page = await context.newPage();
-  const errors = watchErrors(page);
-  await page.goto(site.address);
-  await waitForFirstFrame(page);
-  await openMenu(page);
-  await page.waitForFunction(() => window.kavo?.SDL2?.audioContext, null, { timeout: 20_000 });
-  const latency = await page.evaluate(async () => {
-    const Browsers = Object.getPrototypeOf(window.AudioContext);  // the class the page's own extends
-    const plain = new Browsers();
-    const result = { game: window.kavo.SDL2.audioContext.baseLatency, plain: plain.baseLatency };
-    await plain.close();
-    return result;
-  });
-  assert.ok(latency.game > latency.plain, `the game's context: ${latency.game} s, a default one: ${latency.plain} s`);
-  assert.deepEqual(errors, []);
-  await context.close();
-});
