@@ -52,16 +52,6 @@ struct AudioPlayer::Sounds {
 AudioPlayer::AudioPlayer() = default;
 AudioPlayer::~AudioPlayer() = default;
 
-AudioPlayer& AudioPlayer::instance() {
-    static AudioPlayer player;
-    return player;
-}
-
-bool AudioPlayer::isAvailable() {
-    if (device_ == Device::Closed) device_ = openDevice() ? Device::Open : Device::Unavailable;
-    return device_ == Device::Open;
-}
-
 // Nothing to load: the browser's audio is always there.
 void AudioPlayer::loadAhead() {}
 

@@ -182,8 +182,8 @@ function recordAudioContexts() {
   };
 }
 
-// The still main menu, with the game's music and effects on (the save's default) or off; headless chromium
-// starts the page's audio without a gesture, so the music plays as after a person's first touch.
+// The still main menu, with the game's music and effects on (the save's default) or off; chromium counts the
+// benchmark's calls into the page as gestures, so the music plays as after a person's first touch.
 async function idleCpu(address, soundOn) {
   const browser = await launchChromium();
   try {

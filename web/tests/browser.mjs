@@ -158,9 +158,11 @@ export function undrawn(label) {
   return [...new Set(label.text)].filter((c) => !/\s/.test(c) && !drawn.has(c)).join("");
 }
 
-// Opens the game in a new context of `browser` and waits for its first frame.
-export async function openGame(browser, address, options) {
+// Opens the game in a new context of `browser`, with `initScripts` run before the page's own, and waits for
+// its first frame.
+export async function openGame(browser, address, options, initScripts = []) {
   const context = await browser.newContext(options);
+  for (const script of initScripts) await context.addInitScript(script);
   const page = await context.newPage();
   const errors = watchErrors(page);
   await page.goto(address);

@@ -1,9 +1,9 @@
 // A still screen in chromium draws nothing: once the menu's entrance has ended the game asks the browser
 // for no animation frame until something moves again (a touch here). Needs the test build (its query hook
 // finds the menu).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { phone, watchErrors, waitForFirstFrame, openMenu, chooseMode, serveTestBuild } from "./browser.mjs";
+import { phone, openGame, openMenu, chooseMode, serveTestBuild } from "./browser.mjs";
 
 const site = serveTestBuild();
 
@@ -25,12 +25,7 @@ async function becomesStill(page, timeout = 30_000) {
 }
 
 test("the still menu turns no frames, and a touch wakes it", async () => {
-  const context = await site.browser.newContext(phone);
-  await context.addInitScript(countFrames);
-  const page = await context.newPage();
-  const errors = watchErrors(page);
-  await page.goto(site.address);
-  await waitForFirstFrame(page);
+  const { context, page, errors } = await openGame(site.browser, site.address, phone, [countFrames]);
   await openMenu(page);
   assert.equal(await becomesStill(page), true, "the menu keeps asking for frames while nothing moves");
 

@@ -4,7 +4,7 @@
 // test build (its hooks find the menu and play sounds).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { phone, watchErrors, waitForFirstFrame, openMenu, waitSettled, waitUntil, touch, serveTestBuild } from "./browser.mjs";
+import { phone, watchErrors, openGame, openMenu, waitSettled, waitUntil, touch, serveTestBuild } from "./browser.mjs";
 
 const site = serveTestBuild();
 
@@ -59,14 +59,9 @@ const meters = (page) => page.evaluate(() => window.kavoMeters.map((m) => ({
 })));
 
 async function openMeteredGame() {
-  const context = await site.browser.newContext(phone);
-  await context.addInitScript(meterAudio);
-  const page = await context.newPage();
-  const errors = watchErrors(page);
-  await page.goto(site.address);
-  await waitForFirstFrame(page);
-  await openMenu(page);
-  return { context, page, errors };
+  const game = await openGame(site.browser, site.address, phone, [meterAudio]);
+  await openMenu(game.page);
+  return game;
 }
 
 // Resolves with the meters once every context whose index `still` lists has been suspended a moment.
