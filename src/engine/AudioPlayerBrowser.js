@@ -25,7 +25,7 @@ mergeInto(LibraryManager.library, {
         effects: KavoSound.output(Context, "interactive", KavoSound.kEffectsRest),
       };
       KavoSound.decoded = [new Map(), new Map()];
-      KavoSound.music = { file: null, buffer: null, source: null, loop: false, wanted: null };
+      KavoSound.music = { file: null, buffer: null, source: null, wanted: null };
       KavoSound.slots = new Array(KavoSound.kEffectSlots).fill(null);
       KavoSound.resumeOnGestures();
       return true;
@@ -42,6 +42,7 @@ mergeInto(LibraryManager.library, {
         if (output.context) output.context.close().catch(function () {});
       });
       KavoSound.outputs = null;
+      KavoSound.decoded = null;
     },
 
     // One audio context, made when first needed; `sounding` tells whether anything plays on it.
@@ -89,12 +90,12 @@ mergeInto(LibraryManager.library, {
 
     // Starts the browser's decoding of `bytes`; plays that were asked for while it decodes start after it.
     decode: function (track, file, bytes) {
-      var files = KavoSound.decoded[track];
+      var decoded = KavoSound.decoded, files = decoded[track];
       var entry = { buffer: null, waiting: [] };
       files.set(file, entry);
       var output = track ? KavoSound.outputs.music : KavoSound.outputs.effects;
       var settle = function (buffer) {
-        if (files.get(file) !== entry) return;  // unloaded meanwhile
+        if (KavoSound.decoded !== decoded || files.get(file) !== entry) return;  // closed or unloaded meanwhile
         if (buffer) entry.buffer = buffer;
         else files.delete(file);
         if (buffer && track) KavoSound.musicLoaded(file, buffer);
