@@ -58,7 +58,8 @@ mergeInto(LibraryManager.library, {
       output.wake = function () {
         clearTimeout(output.timer);
         var context = output.get();
-        if (context.state === "suspended") context.resume().catch(function () {});
+        // "interrupted": a phone's call or another app took the sound; a gesture may take it back.
+        if (context.state === "suspended" || context.state === "interrupted") context.resume().catch(function () {});
       };
       output.rest = function () {
         clearTimeout(output.timer);
