@@ -25,7 +25,7 @@ mergeInto(LibraryManager.library, {
         effects: KavoSound.output(Context, "interactive", KavoSound.kEffectsRest),
       };
       KavoSound.decoded = [new Map(), new Map()];
-      KavoSound.music = { file: null, buffer: null, source: null, wanted: null };
+      KavoSound.music = { file: null, source: null, wanted: null };
       KavoSound.slots = new Array(KavoSound.kEffectSlots).fill(null);
       KavoSound.resumeOnGestures();
       return true;
@@ -99,7 +99,7 @@ mergeInto(LibraryManager.library, {
         if (KavoSound.decoded !== decoded || files.get(file) !== entry) return;  // closed or unloaded meanwhile
         if (buffer) entry.buffer = buffer;
         else files.delete(file);
-        if (buffer && track) KavoSound.musicLoaded(file, buffer);
+        if (buffer && track) KavoSound.musicLoaded(file);
         var waiting = entry.waiting;
         entry.waiting = null;
         waiting.forEach(function (start) { start(buffer); });
@@ -130,13 +130,12 @@ mergeInto(LibraryManager.library, {
     },
 
     // One music track is kept: a newly decoded one stops and replaces the one before.
-    musicLoaded: function (file, buffer) {
+    musicLoaded: function (file) {
       var music = KavoSound.music;
       if (music.file === file) return;
       KavoSound.stopMusicSource();
       if (music.file) KavoSound.decoded[1].delete(music.file);
       music.file = file;
-      music.buffer = buffer;
     },
 
     // Plays `file` from its start; the music before it plays on until the new one has decoded, and on for
@@ -150,16 +149,16 @@ mergeInto(LibraryManager.library, {
         music.wanted = null;
         if (!buffer) return;
         KavoSound.stopMusicSource();
-        KavoSound.startMusic(loop);
+        KavoSound.startMusic(buffer, loop);
       });
     },
 
-    startMusic: function (loop) {
+    startMusic: function (buffer, loop) {
       var music = KavoSound.music, output = KavoSound.outputs.music;
       output.wake();
       var context = output.get();
       var source = context.createBufferSource();
-      source.buffer = music.buffer;
+      source.buffer = buffer;
       source.loop = loop;
       source.connect(context.destination);
       source.onended = function () {
@@ -178,7 +177,6 @@ mergeInto(LibraryManager.library, {
       if (release && music.file) {
         KavoSound.decoded[1].delete(music.file);
         music.file = null;
-        music.buffer = null;
       }
       KavoSound.outputs.music.rest();
     },
@@ -235,6 +233,14 @@ mergeInto(LibraryManager.library, {
       KavoSound.outputs.effects.rest();
     },
 
+    // Stops every play of `file` and forgets its decoding.
+    unloadEffect: function (file) {
+      KavoSound.slots.forEach(function (slot, id) {
+        if (slot && slot.file === file) KavoSound.stopEffect(id);
+      });
+      KavoSound.decoded[0].delete(file);
+    },
+
     stopEffects: function () {
       KavoSound.slots.forEach(function (slot, id) { KavoSound.stopEffect(id); });
     },
@@ -288,11 +294,7 @@ mergeInto(LibraryManager.library, {
   },
   kavo_sound_unload_effect__deps: ["$KavoSound"],
   kavo_sound_unload_effect: function (file) {
-    var name = UTF8ToString(file);
-    KavoSound.slots.forEach(function (slot, id) {
-      if (slot && slot.file === name) KavoSound.stopEffect(id);
-    });
-    KavoSound.decoded[0].delete(name);
+    KavoSound.unloadEffect(UTF8ToString(file));
   },
   kavo_sound_stop_effects__deps: ["$KavoSound"],
   kavo_sound_stop_effects: function () {

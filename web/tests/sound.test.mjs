@@ -123,7 +123,7 @@ test("an effect's gain, pan and pitch shape what reaches the speakers, as on the
   assert.ok(await play(1, 0, 1), `${file} did not play`);
   await waitUntil(page, async () => (await meters(page)).every((m) => m.ready), "the meters ready");
   const measure = async (pitch, pan, gain) => {
-    const before = (await meters(page));
+    const before = await meters(page);
     const after = await play(pitch, pan, gain);
     assert.ok(after, `${file} did not play at pitch ${pitch}, pan ${pan}, gain ${gain}`);
     const sum = (key, side) => after.meters.reduce((total, m, i) => total + m[key][side] - before[i][key][side], 0);
